@@ -1,0 +1,137 @@
+#include "app/dialogue.h"
+
+#include <cstdlib>
+#include <ctime>
+#include <memory>
+#include <new>
+#include <span>
+
+#include "app/console.h"
+#include "app/console_texts.h"
+#include "app/count_input.h"
+#include "draw/draw.h"
+#include "random/random_source.h"
+
+namespace {
+
+void write_text(std::FILE* out, std::string_view text) {
+    std::fwrite(text.data(), 1, text.size(), out);
+}
+
+std::string_view refusal_for_read(CountRead result) {
+    switch (result) {
+        case CountRead::ok:
+            return {};
+        case CountRead::not_a_number:
+            return console_text::not_an_integer_refusal;
+        case CountRead::out_of_range:
+            return console_text::out_of_range_refusal;
+    }
+    return console_text::not_an_integer_refusal;
+}
+
+void write_listing(std::span<const std::int32_t> picks) {
+    write_text(stdout, console_text::blank_line);
+    for (const std::int32_t pick : picks) {
+        std::fprintf(stdout, "%d", pick);
+        write_text(stdout, console_text::listing_line_suffix);
+    }
+    write_text(stdout, console_text::blank_line);
+    write_text(stdout, console_text::enter_ends);
+}
+
+// Every path ends here. A listing or refusal that did not reach standard
+// output must not end in a status that says it did.
+[[noreturn]] void end_process() {
+    if (std::fflush(stdout) != 0 || std::ferror(stdout)) {
+        write_text(stderr, console_text::write_failed);
+        std::exit(1);
+    }
+    std::exit(0);
+}
+
+}  // namespace
+
+std::string_view read_counts(std::FILE* in, std::FILE* out,
+                             std::int32_t& pick_count,
+                             std::int32_t& burger_total) {
+    write_text(out, console_text::pick_count_prompt);
+    std::fflush(out);
+    if (const auto refusal = refusal_for_read(read_count(in, pick_count));
+        !refusal.empty()) {
+        return refusal;
+    }
+    write_text(out, console_text::burger_total_prompt);
+    std::fflush(out);
+    return refusal_for_read(read_count(in, burger_total));
+}
+
+std::string_view refusal_for_counts(std::int32_t pick_count,
+                                    std::int32_t burger_total) {
+    if (burger_total < pick_count) {
+        return console_text::too_many_refusal;
+    }
+    if (pick_count < 0) {
+        return console_text::negative_pick_refusal;
+    }
+    if (pick_count == 0) {
+        return console_text::zero_pick_refusal;
+    }
+    return {};
+}
+
+void refuse_and_exit(std::string_view first_line) {
+    write_text(stdout, first_line);
+    write_text(stdout, console_text::forced_end);
+    write_text(stdout, console_text::press_enter);
+    wait_for_enter();
+    end_process();
+}
+
+void wait_for_enter() {
+    std::fflush(stdout);
+    if (input_is_console()) {
+        int c = std::getchar();
+        while (c != '\n' && c != EOF) {
+            c = std::getchar();
+        }
+        if (c == EOF) {
+            return;
+        }
+    }
+    std::getchar();
+}
+
+void run_draw_dialogue() {
+    seed_random(static_cast<std::uint32_t>(std::time(nullptr)));
+
+    std::int32_t pick_count = 0;
+    std::int32_t burger_total = 0;
+    if (const auto refusal =
+            read_counts(stdin, stdout, pick_count, burger_total);
+        !refusal.empty()) {
+        refuse_and_exit(refusal);
+    }
+    if (const auto refusal = refusal_for_counts(pick_count, burger_total);
+        !refusal.empty()) {
+        refuse_and_exit(refusal);
+    }
+
+    std::unique_ptr<std::int32_t[]> pool(new (std::nothrow)
+                                             std::int32_t[burger_total]);
+    std::unique_ptr<std::int32_t[]> picks(new (std::nothrow)
+                                              std::int32_t[pick_count]);
+    if (!pool || !picks) {
+        refuse_and_exit(console_text::zero_pick_refusal);
+    }
+
+    const std::span<std::int32_t> pick_span(picks.get(), pick_count);
+    draw_picks(std::span(pool.get(), burger_total), pick_span);
+    order_picks(pick_span);
+    write_listing(pick_span);
+
+    pool.reset();
+    picks.reset();
+    wait_for_enter();
+    end_process();
+}

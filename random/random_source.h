@@ -1,0 +1,24 @@
+// The tool's only source of chance: a linear congruential generator with a
+// 64-bit state that yields 31-bit values. seed_random() must be called once,
+// before the first draw; the same seed always gives the same sequence.
+// The state is process-wide and unguarded: use from one thread only.
+#pragma once
+
+#include <cstdint>
+
+// The generator's 64-bit state, kept as two 32-bit words.
+struct RandomState {
+    std::uint32_t low;
+    std::uint32_t high;
+};
+
+// Seeds the generator from the calendar time in whole seconds since the
+// epoch, taken modulo 2^32.
+void seed_random(std::uint32_t seconds);
+
+// Advances the generator one step and gives a value in [0, 2^31 - 1].
+std::int32_t next_random31();
+
+// Gives next_random31() modulo n, a value in [0, n - 1], for n >= 1.
+// For n == 0 gives 0 without advancing the generator. Requires n >= 0.
+std::int32_t draw_index(std::int32_t n);

@@ -1,0 +1,10 @@
+// Test oracle for the tool's texts: the system's own iconv encoder turns
+// UTF-8 wording into code page 932 bytes, independently of the tool's table.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+// Gives the CP932 bytes of `utf8`; fails the calling test when iconv cannot
+// encode it.
+std::string cp932(std::string_view utf8);

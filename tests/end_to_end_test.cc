@@ -1,0 +1,298 @@
+// Runs the built burger-draw as a user would and checks its bytes, its
+// console wait and its exit status. The clock is pinned with faketime.
+#include <fcntl.h>
+#include <poll.h>
+#include <pty.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "cp932.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+
+constexpr const char* epoch = "1970-01-01 00:00:00";
+
+enum class Input { file, closed, open_pipe };
+enum class Output { pipe, full_device, closed };
+
+struct ToolRun {
+    std::string out;
+    std::string err;
+    int status = -1;  // exit status, or -1 when it did not exit by itself
+};
+
+// Runs the tool with its clock stopped at `fake_time` (UTC), or on the real
+// clock when there is none.
+[[noreturn]] void exec_tool(const char* fake_time) {
+    if (fake_time != nullptr) {
+        setenv("TZ", "UTC", 1);
+        setenv("FAKETIME", fake_time, 1);
+        setenv("LD_PRELOAD", FAKETIME_LIBRARY, 1);
+    }
+    execl(BURGER_DRAW_PATH, BURGER_DRAW_PATH, static_cast<char*>(nullptr));
+    _exit(127);
+}
+
+// Reads `fds` until each has ended or `deadline` has passed.
+void drain(std::vector<std::pair<int, std::string*>> fds,
+           std::chrono::steady_clock::time_point deadline) {
+    while (!fds.empty() && std::chrono::steady_clock::now() < deadline) {
+        std::vector<pollfd> polled;
+        for (const auto& [fd, text] : fds) polled.push_back({fd, POLLIN, 0});
+        if (poll(polled.data(), polled.size(), 100) <= 0) continue;
+        for (std::size_t i = polled.size(); i-- > 0;) {
+            if (polled[i].revents == 0) continue;
+            char block[65536];
+            const ssize_t got = read(polled[i].fd, block, sizeof block);
+            if (got > 0) {
+                fds[i].second->append(block, static_cast<std::size_t>(got));
+            } else {
+                fds.erase(fds.begin() + static_cast<std::ptrdiff_t>(i));
+            }
+        }
+    }
+}
+
+// Waits for `pid` until `deadline`; kills it past that.
+int wait_exit(pid_t pid, std::chrono::steady_clock::time_point deadline) {
+    int raw = 0;
+    while (waitpid(pid, &raw, WNOHANG) == 0) {
+        if (std::chrono::steady_clock::now() >= deadline) {
+            kill(pid, SIGKILL);
+            waitpid(pid, &raw, 0);
+            return -1;
+        }
+        std::this_thread::sleep_for(10ms);
+    }
+    return WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+}
+
+ToolRun run_tool(const std::string& input, const char* fake_time = epoch,
+             Input input_kind = Input::file, Output output = Output::pipe) {
+    char input_path[] = "/tmp/burger-draw-input-XXXXXX";
+    const int input_fd = mkstemp(input_path);
+    EXPECT_GE(input_fd, 0);
+    EXPECT_EQ(write(input_fd, input.data(), input.size()),
+              static_cast<ssize_t>(input.size()));
+    unlink(input_path);
+    lseek(input_fd, 0, SEEK_SET);
+
+    int in_pipe[2], out_pipe[2], err_pipe[2];
+    EXPECT_EQ(pipe(in_pipe), 0);
+    EXPECT_EQ(pipe(out_pipe), 0);
+    EXPECT_EQ(pipe(err_pipe), 0);
+    const pid_t pid = fork();
+    if (pid == 0) {
+        switch (input_kind) {
+            case Input::file: dup2(input_fd, 0); break;
+            case Input::closed: close(0); break;
+            case Input::open_pipe: dup2(in_pipe[0], 0); break;
+        }
+        switch (output) {
+            case Output::pipe: dup2(out_pipe[1], 1); break;
+            case Output::full_device: dup2(open("/dev/full", O_WRONLY), 1); break;
+            case Output::closed: close(1); break;
+        }
+        dup2(err_pipe[1], 2);
+        for (const int fd : {input_fd, in_pipe[0], in_pipe[1], out_pipe[0],
+                             out_pipe[1], err_pipe[0], err_pipe[1]}) {
+            close(fd);
+        }
+        exec_tool(fake_time);
+    }
+    close(input_fd);
+    close(in_pipe[0]);
+    close(out_pipe[1]);
+    close(err_pipe[1]);
+    if (input_kind == Input::open_pipe) {
+        // The pipe stays open: only what was written may end the wait.
+        EXPECT_EQ(write(in_pipe[1], input.data(), input.size()),
+                  static_cast<ssize_t>(input.size()));
+    }
+    ToolRun run;
+    const auto deadline = std::chrono::steady_clock::now() + 60s;
+    drain({{out_pipe[0], &run.out}, {err_pipe[0], &run.err}}, deadline);
+    run.status = wait_exit(pid, deadline);
+    close(in_pipe[1]);
+    close(out_pipe[0]);
+    close(err_pipe[0]);
+    return run;
+}
+
+std::string listing(const std::vector<int>& burgers) {
+    std::string text = "選ぶバーガーの個数を入力\n全バーガーの数を入力\n\n";
+    for (const int burger : burgers) {
+        text += std::to_string(burger) + "番目のバーガー\n";
+    }
+    return cp932(text + "\nEnterキーで終了します\n");
+}
+
+std::string refusal(const std::string& prompts, const std::string& first_line) {
+    return cp932(prompts + first_line +
+                 "よって強制終了します\nEnterキーを押してください\n");
+}
+
+const std::string both_prompts = "選ぶバーガーの個数を入力\n全バーガーの数を入力\n";
+const std::string first_prompt = "選ぶバーガーの個数を入力\n";
+
+TEST(EndToEnd, ListsTheDrawnBurgersInAscendingOrder) {
+    struct Case {
+        std::string input;
+        std::vector<int> burgers;
+    };
+    const Case cases[] = {
+        {"3\n10\n", {1, 7, 10}},
+        {"3 10\n", {1, 7, 10}},
+        {"  +3\r\n\r\n  10\r\n", {1, 7, 10}},
+        {"5\n5\n", {1, 2, 3, 4, 5}},
+        {"1\n1\n", {1}},
+    };
+    for (const auto& c : cases) {
+        const ToolRun run = run_tool(c.input);
+        EXPECT_EQ(run.out, listing(c.burgers)) << c.input;
+        EXPECT_EQ(run.err, "");
+        EXPECT_EQ(run.status, 0) << c.input;
+    }
+}
+
+TEST(EndToEnd, RefusesCountsItCannotServe) {
+    struct Case {
+        std::string input;
+        std::string expected;
+    };
+    const std::string too_many = "選ぶ個数が全バーガーの数を超えています\n";
+    const std::string zero = "選ぶ個数の値が0ではいけません\n";
+    const std::string negative = "選ぶ個数の値が負ではいけません\n";
+    const std::string unreadable = "整数を読み取れませんでした\n";
+    const std::string out_of_range = "入力された数が範囲外です\n";
+    const Case cases[] = {
+        {"6\n5\n", refusal(both_prompts, too_many)},
+        {"1\n0\n", refusal(both_prompts, too_many)},
+        {"-3\n-5\n", refusal(both_prompts, too_many)},
+        {"0\n0\n", refusal(both_prompts, zero)},
+        {"0\n5\n", refusal(both_prompts, zero)},
+        {"-1\n5\n", refusal(both_prompts, negative)},
+        {"-2147483648\n2147483647\n", refusal(both_prompts, negative)},
+        {"-5\n-3\n", refusal(both_prompts, negative)},
+        {"", refusal(first_prompt, unreadable)},
+        {"\n\n\n", refusal(first_prompt, unreadable)},
+        {"abc\n10\n", refusal(first_prompt, unreadable)},
+        {"3\n", refusal(both_prompts, unreadable)},
+        {"3x\n10\n", refusal(both_prompts, unreadable)},
+        {"3\n-\n", refusal(both_prompts, unreadable)},
+        {"2147483648\n10\n", refusal(first_prompt, out_of_range)},
+        {"3\n99999999999999999999999999\n", refusal(both_prompts, out_of_range)},
+        {"3\n-2147483649\n", refusal(both_prompts, out_of_range)},
+    };
+    for (const auto& c : cases) {
+        const ToolRun run = run_tool(c.input);
+        EXPECT_EQ(run.out, c.expected) << c.input;
+        EXPECT_EQ(run.err, "");
+        EXPECT_EQ(run.status, 0) << c.input;
+    }
+}
+
+TEST(EndToEnd, ClosedInputIsRefusedAsUnreadable) {
+    const ToolRun run = run_tool("", epoch, Input::closed);
+    EXPECT_EQ(run.out, refusal(first_prompt, "整数を読み取れませんでした\n"));
+    EXPECT_EQ(run.status, 0);
+}
+
+TEST(EndToEnd, ListingsAtOtherClockValuesAreDistinctAscendingAndInRange) {
+    for (const char* when : {"2038-01-19 03:14:08", "2106-02-07 06:28:15",
+                             "2026-12-18 12:00:00"}) {
+        const ToolRun run = run_tool("40\n100\n", when);
+        ASSERT_EQ(run.status, 0) << when;
+        const std::string head = cp932(both_prompts + "\n");
+        const std::string tail = cp932("\nEnterキーで終了します\n");
+        ASSERT_EQ(run.out.substr(0, head.size()), head);
+        ASSERT_EQ(run.out.substr(run.out.size() - tail.size()), tail);
+        const std::string suffix = cp932("番目のバーガー\n");
+        std::string body = run.out.substr(head.size(),
+                                          run.out.size() - head.size() - tail.size());
+        int previous = 0;
+        int lines = 0;
+        for (std::size_t at = 0; at < body.size(); ++lines) {
+            const std::size_t end = body.find(suffix, at);
+            ASSERT_NE(end, std::string::npos);
+            const int burger = std::stoi(body.substr(at, end - at));
+            EXPECT_GT(burger, previous) << when;
+            EXPECT_LE(burger, 100);
+            previous = burger;
+            at = end + suffix.size();
+        }
+        EXPECT_EQ(lines, 40);
+    }
+}
+
+TEST(EndToEnd, FailedWriteEndsWithStatusOne) {
+    // The real clock here: the clock-pinning library would take the closed
+    // standard output's descriptor for a file of its own.
+    for (const Output output : {Output::full_device, Output::closed}) {
+        for (const std::string input : {"3\n10\n", "6\n5\n"}) {
+            const ToolRun run = run_tool(input, nullptr, Input::file, output);
+            EXPECT_EQ(run.status, 1) << input;
+            EXPECT_EQ(run.err, cp932("出力に書き込めませんでした\n")) << input;
+        }
+    }
+}
+
+TEST(EndToEnd, FromAPipeTheLineEndAfterTheLastNumberEndsTheWait) {
+    const ToolRun run = run_tool("3\n10\n", epoch, Input::open_pipe);
+    EXPECT_EQ(run.out, listing({1, 7, 10}));
+    EXPECT_EQ(run.status, 0);
+}
+
+// At a terminal the rest of the line that held the last number is thrown
+// away: only a fresh Enter ends the wait.
+TEST(EndToEnd, AtATerminalAFreshEnterEndsTheWait) {
+    int terminal = -1;
+    const pid_t pid = forkpty(&terminal, nullptr, nullptr, nullptr);
+    ASSERT_GE(pid, 0);
+    if (pid == 0) exec_tool(epoch);
+
+    std::string screen;
+    const auto read_until = [&](const std::string& wanted) {
+        const auto deadline = std::chrono::steady_clock::now() + 20s;
+        while (screen.find(wanted) == std::string::npos &&
+               std::chrono::steady_clock::now() < deadline) {
+            pollfd polled{terminal, POLLIN, 0};
+            if (poll(&polled, 1, 100) <= 0) continue;
+            char block[4096];
+            const ssize_t got = read(terminal, block, sizeof block);
+            if (got <= 0) break;
+            screen.append(block, static_cast<std::size_t>(got));
+        }
+        return screen.find(wanted) != std::string::npos;
+    };
+    const auto type = [&](const std::string& keys) {
+        ASSERT_EQ(write(terminal, keys.data(), keys.size()),
+                  static_cast<ssize_t>(keys.size()));
+    };
+
+    ASSERT_TRUE(read_until(cp932("選ぶバーガーの個数を入力")));
+    type("3 10 and more\n");
+    ASSERT_TRUE(read_until(cp932("Enterキーで終了します")));
+    EXPECT_NE(screen.find(cp932("10番目のバーガー")), std::string::npos);
+
+    int raw = 0;
+    std::this_thread::sleep_for(500ms);
+    EXPECT_EQ(waitpid(pid, &raw, WNOHANG), 0) << "ended without a fresh Enter";
+
+    type("\n");
+    EXPECT_EQ(wait_exit(pid, std::chrono::steady_clock::now() + 20s), 0);
+    close(terminal);
+}
+
+}  // namespace

@@ -1,0 +1,86 @@
+#include "random/random_source.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+namespace {
+
+// The generator worked out on 32-bit words, the way the step is defined,
+// rather than with the 64-bit product the tool uses.
+class WordwiseGenerator {
+  public:
+    explicit WordwiseGenerator(std::uint32_t seconds)
+        : low_(seconds * 22695477u + 1u), high_(0) {}
+
+    std::int32_t next() {
+        const std::uint64_t low_product = std::uint64_t{low_} * 20021u;
+        const auto product_low = static_cast<std::uint32_t>(low_product);
+        const std::uint32_t carry = product_low == 0xFFFFFFFFu ? 1u : 0u;
+        high_ = static_cast<std::uint32_t>(low_product >> 32) + low_ * 346u +
+                high_ * 20021u + carry;
+        low_ = product_low + 1u;
+        return static_cast<std::int32_t>(high_ & 0x7FFFFFFFu);
+    }
+
+  private:
+    std::uint32_t low_;
+    std::uint32_t high_;
+};
+
+TEST(RandomSource, SeedZeroGivesTheKnownFirstValueAndIndices) {
+    seed_random(0);
+    EXPECT_EQ(next_random31(), 346);
+
+    seed_random(0);
+    EXPECT_EQ(draw_index(10), 6);
+    EXPECT_EQ(draw_index(9), 8);
+    EXPECT_EQ(draw_index(8), 0);
+}
+
+TEST(RandomSource, FollowsTheWordwiseStepForManySeeds) {
+    for (const std::uint32_t seconds :
+         {0u, 1u, 1766000000u, 0x7FFFFFFFu, 0x80000000u, 0xFFFFFFFFu}) {
+        seed_random(seconds);
+        WordwiseGenerator expected(seconds);
+        for (int i = 0; i < 10000; ++i) {
+            ASSERT_EQ(next_random31(), expected.next())
+                << "seed " << seconds << " step " << i;
+        }
+    }
+}
+
+TEST(RandomSource, SameSeedRepeatsTheSequence) {
+    std::vector<std::int32_t> first;
+    seed_random(123456789);
+    for (int i = 0; i < 100; ++i) first.push_back(draw_index(1000));
+    seed_random(123456789);
+    for (int i = 0; i < 100; ++i) EXPECT_EQ(draw_index(1000), first[i]);
+}
+
+TEST(RandomSource, IndexOfZeroLeavesTheStateAlone) {
+    seed_random(42);
+    const std::int32_t first = next_random31();
+    const std::int32_t second = next_random31();
+
+    seed_random(42);
+    EXPECT_EQ(draw_index(0), 0);
+    EXPECT_EQ(next_random31(), first);
+
+    seed_random(42);
+    EXPECT_EQ(draw_index(1), 0);
+    EXPECT_EQ(next_random31(), second);
+}
+
+TEST(RandomSource, IndexStaysBelowItsBound) {
+    seed_random(7);
+    for (const std::int32_t n : {1, 2, 3, 10, 1000, 0x7FFFFFFF}) {
+        for (int i = 0; i < 1000; ++i) {
+            const std::int32_t k = draw_index(n);
+            ASSERT_GE(k, 0);
+            ASSERT_LT(k, n);
+        }
+    }
+}
+
+}  // namespace
