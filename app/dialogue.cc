@@ -1,5 +1,7 @@
 #include "app/dialogue.h"
 
+#include <algorithm>
+#include <charconv>
 #include <cstdlib>
 #include <ctime>
 #include <memory>
@@ -30,12 +32,28 @@ std::string_view refusal_for_read(CountRead result) {
     return console_text::not_an_integer_refusal;
 }
 
+// The listing is formatted into one large block and written a block at a
+// time: 10^7 picks make about 240 MB of text.
 void write_listing(std::span<const std::int32_t> picks) {
+    constexpr std::size_t block_size = std::size_t{1} << 20;
+    constexpr std::size_t longest_line =
+        11 + console_text::listing_line_suffix.size();
+    static char block[block_size];
+
     write_text(stdout, console_text::blank_line);
+    std::size_t used = 0;
     for (const std::int32_t pick : picks) {
-        std::fprintf(stdout, "%d", pick);
-        write_text(stdout, console_text::listing_line_suffix);
+        if (block_size - used < longest_line) {
+            std::fwrite(block, 1, used, stdout);
+            used = 0;
+        }
+        char* const end = std::to_chars(block + used, block + block_size, pick).ptr;
+        used = static_cast<std::size_t>(
+            std::copy(console_text::listing_line_suffix.begin(),
+                      console_text::listing_line_suffix.end(), end) -
+            block);
     }
+    std::fwrite(block, 1, used, stdout);
     write_text(stdout, console_text::blank_line);
     write_text(stdout, console_text::enter_ends);
 }
@@ -117,8 +135,8 @@ void run_draw_dialogue() {
         refuse_and_exit(refusal);
     }
 
-    std::unique_ptr<std::int32_t[]> pool(new (std::nothrow)
-                                             std::int32_t[burger_total]);
+    std::unique_ptr<std::uint64_t[]> pool(
+        new (std::nothrow) std::uint64_t[pool_entries(pick_count)]);
     std::unique_ptr<std::int32_t[]> picks(new (std::nothrow)
                                               std::int32_t[pick_count]);
     if (!pool || !picks) {
@@ -126,12 +144,15 @@ void run_draw_dialogue() {
     }
 
     const std::span<std::int32_t> pick_span(picks.get(), pick_count);
-    draw_picks(std::span(pool.get(), burger_total), pick_span);
+    draw_picks(std::span(pool.get(), pool_entries(pick_count)), burger_total,
+               pick_span);
+    // The pool goes before the ordering takes memory of its own, so the
+    // run never holds more than the draw needed.
+    pool.reset();
     order_picks(pick_span);
     write_listing(pick_span);
-
-    pool.reset();
     picks.reset();
+
     wait_for_enter();
     end_process();
 }

@@ -4,22 +4,38 @@
 
 #include <gtest/gtest.h>
 
-std::string cp932(std::string_view utf8) {
-    iconv_t converter = iconv_open("CP932", "UTF-8");
-    EXPECT_NE(converter, reinterpret_cast<iconv_t>(-1)) << "no CP932 encoder";
+namespace {
+
+// Converts `text` with iconv; gives false when iconv cannot.
+bool convert(const char* to, const char* from, std::string_view text,
+             std::string& converted) {
+    iconv_t converter = iconv_open(to, from);
     if (converter == reinterpret_cast<iconv_t>(-1)) {
-        return {};
+        return false;
     }
-    std::string in(utf8);
-    std::string out(in.size() * 2 + 16, '\0');
+    std::string in(text);
+    std::string out(in.size() * 4 + 16, '\0');
     char* in_at = in.data();
     std::size_t in_left = in.size();
     char* out_at = out.data();
     std::size_t out_left = out.size();
-    const std::size_t converted =
+    const std::size_t result =
         iconv(converter, &in_at, &in_left, &out_at, &out_left);
     iconv_close(converter);
-    EXPECT_NE(converted, static_cast<std::size_t>(-1)) << "cannot encode " << utf8;
     out.resize(out.size() - out_left);
-    return out;
+    converted = out;
+    return result != static_cast<std::size_t>(-1);
+}
+
+}  // namespace
+
+std::string cp932(std::string_view utf8) {
+    std::string bytes;
+    EXPECT_TRUE(convert("CP932", "UTF-8", utf8, bytes)) << "cannot encode " << utf8;
+    return bytes;
+}
+
+bool is_cp932(std::string_view bytes) {
+    std::string utf8;
+    return convert("UTF-8", "CP932", bytes, utf8);
 }

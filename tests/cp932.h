@@ -8,3 +8,6 @@
 // Gives the CP932 bytes of `utf8`; fails the calling test when iconv cannot
 // encode it.
 std::string cp932(std::string_view utf8);
+
+// Whether `bytes` is well-formed code page 932 text.
+bool is_cp932(std::string_view bytes);

@@ -4,18 +4,22 @@
 #include <poll.h>
 #include <pty.h>
 #include <signal.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
+#include <random>
 #include <cstdlib>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "cp932.h"
+#include "plain_draw.h"
 
 namespace {
 
@@ -78,8 +82,10 @@ int wait_exit(pid_t pid, std::chrono::steady_clock::time_point deadline) {
     return WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
 }
 
+// Runs the tool on `input`; `address_space` caps its memory when not 0.
 ToolRun run_tool(const std::string& input, const char* fake_time = epoch,
-             Input input_kind = Input::file, Output output = Output::pipe) {
+                 Input input_kind = Input::file, Output output = Output::pipe,
+                 rlim_t address_space = 0) {
     char input_path[] = "/tmp/burger-draw-input-XXXXXX";
     const int input_fd = mkstemp(input_path);
     EXPECT_GE(input_fd, 0);
@@ -105,6 +111,10 @@ ToolRun run_tool(const std::string& input, const char* fake_time = epoch,
             case Output::closed: close(1); break;
         }
         dup2(err_pipe[1], 2);
+        if (address_space != 0) {
+            const rlimit limit{address_space, address_space};
+            setrlimit(RLIMIT_AS, &limit);
+        }
         for (const int fd : {input_fd, in_pipe[0], in_pipe[1], out_pipe[0],
                              out_pipe[1], err_pipe[0], err_pipe[1]}) {
             close(fd);
@@ -130,9 +140,9 @@ ToolRun run_tool(const std::string& input, const char* fake_time = epoch,
     return run;
 }
 
-std::string listing(const std::vector<int>& burgers) {
+std::string listing(const std::vector<std::int32_t>& burgers) {
     std::string text = "選ぶバーガーの個数を入力\n全バーガーの数を入力\n\n";
-    for (const int burger : burgers) {
+    for (const std::int32_t burger : burgers) {
         text += std::to_string(burger) + "番目のバーガー\n";
     }
     return cp932(text + "\nEnterキーで終了します\n");
@@ -149,7 +159,7 @@ const std::string first_prompt = "選ぶバーガーの個数を入力\n";
 TEST(EndToEnd, ListsTheDrawnBurgersInAscendingOrder) {
     struct Case {
         std::string input;
-        std::vector<int> burgers;
+        std::vector<std::int32_t> burgers;
     };
     const Case cases[] = {
         {"3\n10\n", {1, 7, 10}},
@@ -157,6 +167,8 @@ TEST(EndToEnd, ListsTheDrawnBurgersInAscendingOrder) {
         {"  +3\r\n\r\n  10\r\n", {1, 7, 10}},
         {"5\n5\n", {1, 2, 3, 4, 5}},
         {"1\n1\n", {1}},
+        {"1\n2147483647\n", {347}},
+        {std::string(1 << 20, ' ') + "3\n10\n", {1, 7, 10}},
     };
     for (const auto& c : cases) {
         const ToolRun run = run_tool(c.input);
@@ -194,6 +206,20 @@ TEST(EndToEnd, RefusesCountsItCannotServe) {
         {"2147483648\n10\n", refusal(first_prompt, out_of_range)},
         {"3\n99999999999999999999999999\n", refusal(both_prompts, out_of_range)},
         {"3\n-2147483649\n", refusal(both_prompts, out_of_range)},
+        {std::string(1 << 20, '9') + "\n5\n", refusal(first_prompt, out_of_range)},
+        {" \t\v\f\r\n", refusal(first_prompt, unreadable)},
+        {std::string(100000, '\n'), refusal(first_prompt, unreadable)},
+        {std::string("\0\0\0", 3), refusal(first_prompt, unreadable)},
+        {std::string("3\0 10\n", 6), refusal(both_prompts, unreadable)},
+        {"--1\n", refusal(first_prompt, unreadable)},
+        {"+-1\n", refusal(first_prompt, unreadable)},
+        {"0x10\n5\n", refusal(both_prompts, unreadable)},
+        {"1e3\n", refusal(both_prompts, unreadable)},
+        {"3.5\n10\n", refusal(both_prompts, unreadable)},
+        {"\x82\x52\n\x82\x50\x82\x4f\n", refusal(first_prompt, unreadable)},
+        {"３\n１０\n", refusal(first_prompt, unreadable)},
+        {"-2147483648\n-2147483648\n", refusal(both_prompts, negative)},
+        {"2147483647\n-2147483648\n", refusal(both_prompts, too_many)},
     };
     for (const auto& c : cases) {
         const ToolRun run = run_tool(c.input);
@@ -203,36 +229,70 @@ TEST(EndToEnd, RefusesCountsItCannotServe) {
     }
 }
 
+TEST(EndToEnd, PickTooLargeForMemoryIsRefused) {
+#if defined(BURGER_DRAW_SANITIZED)
+    GTEST_SKIP() << "the sanitizers reserve more address space than the cap";
+#endif
+    const rlim_t one_gib = rlim_t{1} << 30;
+    for (const std::string input :
+         {"1000000000\n1000000000\n", "2147483647\n2147483647\n",
+          "100000000\n2147483647\n"}) {
+        const ToolRun run = run_tool(input, epoch, Input::file, Output::pipe, one_gib);
+        EXPECT_EQ(run.out, refusal(both_prompts, "選ぶ個数の値が0ではいけません\n"))
+            << input;
+        EXPECT_EQ(run.err, "");
+        EXPECT_EQ(run.status, 0) << input;
+    }
+}
+
+// Whatever the bytes, the dialogue is whole: the first prompt, then a
+// listing or a refusal, all of it code page 932, then status 0.
+TEST(EndToEnd, RandomBytesGiveAWholeDialogue) {
+    std::mt19937 bytes(20261218);
+    const std::string first = cp932(first_prompt);
+    const std::string listing_end = cp932("Enterキーで終了します\n");
+    const std::string refusal_end = cp932("Enterキーを押してください\n");
+    for (int i = 0; i < 40; ++i) {
+        std::string input(bytes() % 64, '\0');
+        for (auto& byte : input) {
+            byte = static_cast<char>(bytes());
+        }
+        const ToolRun run = run_tool(input);
+        EXPECT_EQ(run.status, 0);
+        EXPECT_EQ(run.out.substr(0, first.size()), first);
+        const bool ends_well =
+            run.out.ends_with(listing_end) || run.out.ends_with(refusal_end);
+        EXPECT_TRUE(ends_well) << run.out;
+        EXPECT_TRUE(is_cp932(run.out));
+    }
+}
+
 TEST(EndToEnd, ClosedInputIsRefusedAsUnreadable) {
     const ToolRun run = run_tool("", epoch, Input::closed);
     EXPECT_EQ(run.out, refusal(first_prompt, "整数を読み取れませんでした\n"));
     EXPECT_EQ(run.status, 0);
 }
 
-TEST(EndToEnd, ListingsAtOtherClockValuesAreDistinctAscendingAndInRange) {
-    for (const char* when : {"2038-01-19 03:14:08", "2106-02-07 06:28:15",
-                             "2026-12-18 12:00:00"}) {
-        const ToolRun run = run_tool("40\n100\n", when);
-        ASSERT_EQ(run.status, 0) << when;
-        const std::string head = cp932(both_prompts + "\n");
-        const std::string tail = cp932("\nEnterキーで終了します\n");
-        ASSERT_EQ(run.out.substr(0, head.size()), head);
-        ASSERT_EQ(run.out.substr(run.out.size() - tail.size()), tail);
-        const std::string suffix = cp932("番目のバーガー\n");
-        std::string body = run.out.substr(head.size(),
-                                          run.out.size() - head.size() - tail.size());
-        int previous = 0;
-        int lines = 0;
-        for (std::size_t at = 0; at < body.size(); ++lines) {
-            const std::size_t end = body.find(suffix, at);
-            ASSERT_NE(end, std::string::npos);
-            const int burger = std::stoi(body.substr(at, end - at));
-            EXPECT_GT(burger, previous) << when;
-            EXPECT_LE(burger, 100);
-            previous = burger;
-            at = end + suffix.size();
-        }
-        EXPECT_EQ(lines, 40);
+TEST(EndToEnd, ListingFollowsTheClock) {
+    struct Case {
+        const char* when;
+        std::uint32_t seconds;
+        std::int32_t burger_total;
+        std::int32_t pick_count;
+    };
+    const Case cases[] = {
+        {"2026-12-18 12:00:00", 1797595200u, 100, 40},
+        {"2038-01-19 03:14:08", 2147483648u, 5000, 4999},
+        {"2106-02-07 06:28:15", 4294967295u, 2147483647, 1000},
+    };
+    for (const auto& c : cases) {
+        auto burgers = walking_draw(c.seconds, c.burger_total, c.pick_count);
+        std::sort(burgers.begin(), burgers.end());
+        const ToolRun run = run_tool(std::to_string(c.pick_count) + "\n" +
+                                         std::to_string(c.burger_total) + "\n",
+                                     c.when);
+        EXPECT_EQ(run.out, listing(burgers)) << c.when;
+        EXPECT_EQ(run.status, 0) << c.when;
     }
 }
 
