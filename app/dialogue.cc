@@ -135,17 +135,19 @@ void run_draw_dialogue() {
         refuse_and_exit(refusal);
     }
 
-    std::unique_ptr<std::uint64_t[]> pool(
-        new (std::nothrow) std::uint64_t[pool_entries(pick_count)]);
+    // Counts that were not refused are at least 1.
+    const auto picks_size = static_cast<std::size_t>(pick_count);
+    const std::size_t pool_size = pool_entries(picks_size);
+    std::unique_ptr<std::uint64_t[]> pool(new (std::nothrow)
+                                              std::uint64_t[pool_size]);
     std::unique_ptr<std::int32_t[]> picks(new (std::nothrow)
-                                              std::int32_t[pick_count]);
+                                              std::int32_t[picks_size]);
     if (!pool || !picks) {
         refuse_and_exit(console_text::zero_pick_refusal);
     }
 
-    const std::span<std::int32_t> pick_span(picks.get(), pick_count);
-    draw_picks(std::span(pool.get(), pool_entries(pick_count)), burger_total,
-               pick_span);
+    const std::span<std::int32_t> pick_span(picks.get(), picks_size);
+    draw_picks(std::span(pool.get(), pool_size), burger_total, pick_span);
     // The pool goes before the ordering takes memory of its own, so the
     // run never holds more than the draw needed.
     pool.reset();
