@@ -36,8 +36,9 @@ std::string_view refusal_for_read(CountRead result) {
 // time: 10^7 picks make about 240 MB of text.
 void write_listing(std::span<const std::int32_t> picks) {
     constexpr std::size_t block_size = std::size_t{1} << 20;
+    constexpr std::size_t longest_number = 11;  // -2147483648
     constexpr std::size_t longest_line =
-        11 + console_text::listing_line_suffix.size();
+        longest_number + console_text::listing_line_suffix.size();
     static char block[block_size];
 
     write_text(stdout, console_text::blank_line);
@@ -108,6 +109,8 @@ void refuse_and_exit(std::string_view first_line) {
 
 void wait_for_enter() {
     std::fflush(stdout);
+    // A console hands over input a line at a time, so what is buffered and
+    // unread there is the rest of the line that held the last number.
     if (input_is_console()) {
         int c = std::getchar();
         while (c != '\n' && c != EOF) {

@@ -6,8 +6,8 @@
 // Each draw takes the k-th smallest burger still in the pool, with
 // k = draw_index(remaining), one call per pick in pick order, so the picks
 // depend only on the seed and the two counts. Neither time nor memory grows
-// with burger_total: `pool` stands for the burgers still in the pool through
-// the draws made so far, and takes pool_entries(pick_count) entries.
+// with burger_total: `pool` stands for the burgers still in the pool by
+// holding the draws taken from it, in pool_entries(pick_count) entries.
 #pragma once
 
 #include <cstddef>
