@@ -12,8 +12,8 @@
 
 #include <algorithm>
 #include <chrono>
-#include <random>
 #include <cstdlib>
+#include <random>
 #include <string>
 #include <thread>
 #include <vector>
