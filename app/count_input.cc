@@ -12,6 +12,11 @@ bool is_digit(int c) { return c >= '0' && c <= '9'; }
 }  // namespace
 
 CountRead read_count(std::FILE* in, std::int32_t& count) {
+    // Ended input stays ended, even where the C runtime would read a
+    // console again after its end-of-input key.
+    if (std::feof(in)) {
+        return CountRead::not_a_number;
+    }
     int c = std::getc(in);
     while (is_space(c)) {
         c = std::getc(in);

@@ -2,7 +2,8 @@
 // then an optional sign and decimal digits. Reading stops at the first
 // character that cannot belong to the number, which is left unread. Never
 // overflows: a number outside the signed 32-bit range is read to its last
-// digit and reported as such.
+// digit and reported as such. Input that has ended stays ended: once the
+// stream has met its end, no read looks at it again.
 #pragma once
 
 #include <cstdint>

@@ -16,10 +16,6 @@
 
 namespace {
 
-void write_text(std::FILE* out, std::string_view text) {
-    std::fwrite(text.data(), 1, text.size(), out);
-}
-
 std::string_view refusal_for_read(CountRead result) {
     switch (result) {
         case CountRead::ok:
@@ -45,7 +41,7 @@ void write_listing(std::span<const std::int32_t> picks) {
     std::size_t used = 0;
     for (const std::int32_t pick : picks) {
         if (block_size - used < longest_line) {
-            std::fwrite(block, 1, used, stdout);
+            write_text(stdout, {block, used});
             used = 0;
         }
         char* const end = std::to_chars(block + used, block + block_size, pick).ptr;
@@ -54,7 +50,7 @@ void write_listing(std::span<const std::int32_t> picks) {
                       console_text::listing_line_suffix.end(), end) -
             block);
     }
-    std::fwrite(block, 1, used, stdout);
+    write_text(stdout, {block, used});
     write_text(stdout, console_text::blank_line);
     write_text(stdout, console_text::enter_ends);
 }
@@ -62,7 +58,7 @@ void write_listing(std::span<const std::int32_t> picks) {
 // Every path ends here. A listing or refusal that did not reach standard
 // output must not end in a status that says it did.
 [[noreturn]] void end_process() {
-    if (std::fflush(stdout) != 0 || std::ferror(stdout)) {
+    if (!output_reached()) {
         write_text(stderr, console_text::write_failed);
         std::exit(1);
     }
@@ -109,6 +105,11 @@ void refuse_and_exit(std::string_view first_line) {
 
 void wait_for_enter() {
     std::fflush(stdout);
+    // Ended input stays ended: some C runtimes read a console again after
+    // its end-of-input key.
+    if (std::feof(stdin)) {
+        return;
+    }
     // A console hands over input a line at a time, so what is buffered and
     // unread there is the rest of the line that held the last number.
     if (input_is_console()) {
