@@ -2,6 +2,8 @@
 
 #include <iconv.h>
 
+#include <cstdio>
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -38,4 +40,24 @@ std::string cp932(std::string_view utf8) {
 bool is_cp932(std::string_view bytes) {
     std::string utf8;
     return convert("UTF-8", "CP932", bytes, utf8);
+}
+
+std::string readable(std::string_view bytes, std::size_t shown) {
+    const std::string_view head = bytes.substr(0, shown);
+    std::string text;
+    if (!convert("UTF-8", "CP932", head, text)) {
+        text.clear();
+        for (const char c : head) {
+            const auto byte = static_cast<unsigned char>(c);
+            if (byte >= 0x20 && byte < 0x7F) {
+                text += c;
+            } else {
+                char escaped[8];
+                std::snprintf(escaped, sizeof escaped, "\\x%02x", byte);
+                text += escaped;
+            }
+        }
+    }
+    if (bytes.size() > shown) text += "...";
+    return "\"" + text + "\"";
 }

@@ -11,3 +11,7 @@ std::string cp932(std::string_view utf8);
 
 // Whether `bytes` is well-formed code page 932 text.
 bool is_cp932(std::string_view bytes);
+
+// `bytes` for a failure message: code page 932 shown as UTF-8, anything
+// else escaped, and no more than the first `shown` bytes.
+std::string readable(std::string_view bytes, std::size_t shown = 400);

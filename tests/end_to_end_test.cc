@@ -14,6 +14,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <random>
+#include <regex>
 #include <string>
 #include <thread>
 #include <vector>
@@ -27,6 +28,11 @@ using namespace std::chrono_literals;
 
 constexpr const char* epoch = "1970-01-01 00:00:00";
 
+// Long enough for any run but the largest listings, even under the
+// sanitizers on a slow machine; short enough that a run that hangs fails
+// at once.
+constexpr auto run_deadline = 5s;
+
 enum class Input { file, closed, open_pipe };
 enum class Output { pipe, full_device, closed };
 
@@ -36,14 +42,40 @@ struct ToolRun {
     int status = -1;  // exit status, or -1 when it did not exit by itself
 };
 
-// Runs the tool with its clock stopped at `fake_time` (UTC), or on the real
-// clock when there is none.
-[[noreturn]] void exec_tool(const char* fake_time) {
+// Starts the tool in place of this (child) process: with its clock stopped
+// at `fake_time` (UTC), or on the real clock when there is none, and its
+// memory capped at `memory_cap` bytes when that is not 0.
+[[noreturn]] void exec_tool(const char* fake_time, rlim_t memory_cap = 0) {
+    const char* caller_options = std::getenv("ASAN_OPTIONS");
+    std::string sanitizer_options = caller_options != nullptr ? caller_options : "";
     if (fake_time != nullptr) {
         setenv("TZ", "UTC", 1);
         setenv("FAKETIME", fake_time, 1);
         setenv("LD_PRELOAD", FAKETIME_LIBRARY, 1);
+        // AddressSanitizer's allocator reads the monotonic clock, while it
+        // holds its lock, to time giving memory back to the system. The
+        // clock-pinning library's clock_gettime, not yet set up at that
+        // first call, asks dlsym, whose error path calls malloc: it waits
+        // for that lock for ever, before main. Never giving memory back
+        // keeps the allocator off the clock. Set last, it overrides
+        // whatever the caller set.
+        sanitizer_options += ":allocator_release_to_os_interval_ms=-1";
     }
+    // A shortage of memory must reach the tool as a null pointer, the way
+    // it does without the sanitizers.
+    sanitizer_options += ":allocator_may_return_null=1";
+    if (memory_cap != 0) {
+#if defined(BURGER_DRAW_SANITIZED)
+        // The sanitizers' shadow memory takes more address space than any
+        // cap: their own limit on an allocation stands in for it.
+        sanitizer_options +=
+            ":max_allocation_size_mb=" + std::to_string(memory_cap >> 20);
+#else
+        const rlimit limit{memory_cap, memory_cap};
+        setrlimit(RLIMIT_AS, &limit);
+#endif
+    }
+    setenv("ASAN_OPTIONS", sanitizer_options.c_str(), 1);
     execl(BURGER_DRAW_PATH, BURGER_DRAW_PATH, static_cast<char*>(nullptr));
     _exit(127);
 }
@@ -82,10 +114,12 @@ int wait_exit(pid_t pid, std::chrono::steady_clock::time_point deadline) {
     return WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
 }
 
-// Runs the tool on `input`; `address_space` caps its memory when not 0.
+// Runs the tool on `input` and fails the calling test, naming the input and
+// what the tool wrote, when it has not ended within `deadline`.
 ToolRun run_tool(const std::string& input, const char* fake_time = epoch,
                  Input input_kind = Input::file, Output output = Output::pipe,
-                 rlim_t address_space = 0) {
+                 rlim_t memory_cap = 0,
+                 std::chrono::seconds deadline = run_deadline) {
     char input_path[] = "/tmp/burger-draw-input-XXXXXX";
     const int input_fd = mkstemp(input_path);
     EXPECT_GE(input_fd, 0);
@@ -111,15 +145,11 @@ ToolRun run_tool(const std::string& input, const char* fake_time = epoch,
             case Output::closed: close(1); break;
         }
         dup2(err_pipe[1], 2);
-        if (address_space != 0) {
-            const rlimit limit{address_space, address_space};
-            setrlimit(RLIMIT_AS, &limit);
-        }
         for (const int fd : {input_fd, in_pipe[0], in_pipe[1], out_pipe[0],
                              out_pipe[1], err_pipe[0], err_pipe[1]}) {
             close(fd);
         }
-        exec_tool(fake_time);
+        exec_tool(fake_time, memory_cap);
     }
     close(input_fd);
     close(in_pipe[0]);
@@ -131,9 +161,22 @@ ToolRun run_tool(const std::string& input, const char* fake_time = epoch,
                   static_cast<ssize_t>(input.size()));
     }
     ToolRun run;
-    const auto deadline = std::chrono::steady_clock::now() + 60s;
-    drain({{out_pipe[0], &run.out}, {err_pipe[0], &run.err}}, deadline);
-    run.status = wait_exit(pid, deadline);
+    const auto end_by = std::chrono::steady_clock::now() + deadline;
+    drain({{out_pipe[0], &run.out}, {err_pipe[0], &run.err}}, end_by);
+    run.status = wait_exit(pid, end_by);
+#if defined(BURGER_DRAW_SANITIZED)
+    // Where a shortage is given back as a null pointer the sanitizers say
+    // so on standard error; the tool itself writes nothing there.
+    static const std::regex shortage_warning(
+        "==[0-9]+==WARNING: AddressSanitizer failed to allocate 0x[0-9a-f]+ bytes\n");
+    run.err = std::regex_replace(run.err, shortage_warning, "");
+#endif
+    if (std::chrono::steady_clock::now() >= end_by) {
+        ADD_FAILURE() << "burger-draw did not end within " << deadline.count()
+                      << " s on the input " << readable(input, 80)
+                      << "; it wrote " << readable(run.out)
+                      << " and on standard error " << readable(run.err);
+    }
     close(in_pipe[1]);
     close(out_pipe[0]);
     close(err_pipe[0]);
@@ -230,9 +273,6 @@ TEST(EndToEnd, RefusesCountsItCannotServe) {
 }
 
 TEST(EndToEnd, PickTooLargeForMemoryIsRefused) {
-#if defined(BURGER_DRAW_SANITIZED)
-    GTEST_SKIP() << "the sanitizers reserve more address space than the cap";
-#endif
     const rlim_t one_gib = rlim_t{1} << 30;
     for (const std::string input :
          {"1000000000\n1000000000\n", "2147483647\n2147483647\n",
@@ -314,45 +354,107 @@ TEST(EndToEnd, FromAPipeTheLineEndAfterTheLastNumberEndsTheWait) {
     EXPECT_EQ(run.status, 0);
 }
 
+// A run of the tool that a test types into, reading what the tool writes
+// as it comes.
+struct Session {
+    pid_t pid = -1;
+    int keyboard = -1;  // where typed keys go
+    int screen = -1;    // where the tool's output is read
+    std::string seen;   // what the tool has written so far
+
+    ~Session() {
+        if (pid > 0 && waitpid(pid, nullptr, WNOHANG) == 0) {
+            kill(pid, SIGKILL);
+            waitpid(pid, nullptr, 0);
+        }
+        close(keyboard);
+        if (screen != keyboard) close(screen);
+    }
+};
+
+// Reads what the tool writes until `wanted` (UTF-8, compared as code page
+// 932) has appeared, for a few seconds at the most.
+testing::AssertionResult shows(Session& session, const std::string& wanted) {
+    const std::string bytes = cp932(wanted);
+    const auto deadline = std::chrono::steady_clock::now() + run_deadline;
+    while (session.seen.find(bytes) == std::string::npos &&
+           std::chrono::steady_clock::now() < deadline) {
+        pollfd polled{session.screen, POLLIN, 0};
+        if (poll(&polled, 1, 100) <= 0) continue;
+        char block[4096];
+        const ssize_t got = read(session.screen, block, sizeof block);
+        if (got <= 0) break;
+        session.seen.append(block, static_cast<std::size_t>(got));
+    }
+    if (session.seen.find(bytes) != std::string::npos) {
+        return testing::AssertionSuccess();
+    }
+    return testing::AssertionFailure()
+           << "waited for " << readable(bytes) << "; the tool wrote only "
+           << readable(session.seen);
+}
+
+void type(Session& session, const std::string& keys) {
+    ASSERT_EQ(write(session.keyboard, keys.data(), keys.size()),
+              static_cast<ssize_t>(keys.size()));
+}
+
 // At a terminal the rest of the line that held the last number is thrown
 // away: only a fresh Enter ends the wait.
 TEST(EndToEnd, AtATerminalAFreshEnterEndsTheWait) {
-    int terminal = -1;
-    const pid_t pid = forkpty(&terminal, nullptr, nullptr, nullptr);
-    ASSERT_GE(pid, 0);
-    if (pid == 0) exec_tool(epoch);
+    Session session;
+    session.pid = forkpty(&session.keyboard, nullptr, nullptr, nullptr);
+    ASSERT_GE(session.pid, 0);
+    if (session.pid == 0) exec_tool(epoch);
+    session.screen = session.keyboard;
 
-    std::string screen;
-    const auto read_until = [&](const std::string& wanted) {
-        const auto deadline = std::chrono::steady_clock::now() + 20s;
-        while (screen.find(wanted) == std::string::npos &&
-               std::chrono::steady_clock::now() < deadline) {
-            pollfd polled{terminal, POLLIN, 0};
-            if (poll(&polled, 1, 100) <= 0) continue;
-            char block[4096];
-            const ssize_t got = read(terminal, block, sizeof block);
-            if (got <= 0) break;
-            screen.append(block, static_cast<std::size_t>(got));
-        }
-        return screen.find(wanted) != std::string::npos;
-    };
-    const auto type = [&](const std::string& keys) {
-        ASSERT_EQ(write(terminal, keys.data(), keys.size()),
-                  static_cast<ssize_t>(keys.size()));
-    };
+    ASSERT_TRUE(shows(session, "選ぶバーガーの個数を入力"));
+    type(session, "3 10 and more\n");
+    ASSERT_TRUE(shows(session, "Enterキーで終了します"));
+    EXPECT_NE(session.seen.find(cp932("10番目のバーガー")), std::string::npos);
 
-    ASSERT_TRUE(read_until(cp932("選ぶバーガーの個数を入力")));
-    type("3 10 and more\n");
-    ASSERT_TRUE(read_until(cp932("Enterキーで終了します")));
-    EXPECT_NE(screen.find(cp932("10番目のバーガー")), std::string::npos);
-
-    int raw = 0;
     std::this_thread::sleep_for(500ms);
-    EXPECT_EQ(waitpid(pid, &raw, WNOHANG), 0) << "ended without a fresh Enter";
+    EXPECT_EQ(waitpid(session.pid, nullptr, WNOHANG), 0)
+        << "ended without a fresh Enter";
 
-    type("\n");
-    EXPECT_EQ(wait_exit(pid, std::chrono::steady_clock::now() + 20s), 0);
-    close(terminal);
+    type(session, "\n");
+    EXPECT_EQ(wait_exit(session.pid, std::chrono::steady_clock::now() + run_deadline), 0);
+}
+
+// Typed at a terminal, written to a pipe (as through iconv): each prompt,
+// and the listing before the wait, must reach the pipe before the tool
+// reads, or the person typing sees nothing until the end.
+TEST(EndToEnd, FromATerminalIntoAPipeEachTextComesBeforeItsRead) {
+    int terminal = -1;
+    int tool_terminal = -1;
+    ASSERT_EQ(openpty(&terminal, &tool_terminal, nullptr, nullptr, nullptr), 0);
+    int out_pipe[2];
+    ASSERT_EQ(pipe(out_pipe), 0);
+    Session session;
+    session.pid = fork();
+    ASSERT_GE(session.pid, 0);
+    if (session.pid == 0) {
+        dup2(tool_terminal, 0);
+        dup2(out_pipe[1], 1);
+        for (const int fd : {terminal, tool_terminal, out_pipe[0], out_pipe[1]}) {
+            close(fd);
+        }
+        exec_tool(epoch);
+    }
+    close(tool_terminal);
+    close(out_pipe[1]);
+    session.keyboard = terminal;
+    session.screen = out_pipe[0];
+
+    ASSERT_TRUE(shows(session, "選ぶバーガーの個数を入力\n"));
+    type(session, "3\n");
+    ASSERT_TRUE(shows(session, "全バーガーの数を入力\n"));
+    type(session, "10\n");
+    ASSERT_TRUE(shows(session, "Enterキーで終了します\n"));
+    EXPECT_EQ(session.seen, listing({1, 7, 10}));
+
+    type(session, "\n");
+    EXPECT_EQ(wait_exit(session.pid, std::chrono::steady_clock::now() + run_deadline), 0);
 }
 
 }  // namespace
