@@ -1,16 +1,12 @@
 #include "app/dialogue.h"
 
-#include <algorithm>
-#include <charconv>
 #include <cstdlib>
 #include <ctime>
-#include <memory>
-#include <new>
-#include <span>
 
 #include "app/console.h"
 #include "app/console_texts.h"
 #include "app/count_input.h"
+#include "app/listing.h"
 #include "draw/draw.h"
 #include "random/random_source.h"
 
@@ -26,33 +22,6 @@ std::string_view refusal_for_read(CountRead result) {
             return console_text::out_of_range_refusal;
     }
     return console_text::not_an_integer_refusal;
-}
-
-// The listing is formatted into one large block and written a block at a
-// time: 10^7 picks make about 240 MB of text.
-void write_listing(std::span<const std::int32_t> picks) {
-    constexpr std::size_t block_size = std::size_t{1} << 20;
-    constexpr std::size_t longest_number = 11;  // -2147483648
-    constexpr std::size_t longest_line =
-        longest_number + console_text::listing_line_suffix.size();
-    static char block[block_size];
-
-    write_text(stdout, console_text::blank_line);
-    std::size_t used = 0;
-    for (const std::int32_t pick : picks) {
-        if (block_size - used < longest_line) {
-            write_text(stdout, {block, used});
-            used = 0;
-        }
-        char* const end = std::to_chars(block + used, block + block_size, pick).ptr;
-        used = static_cast<std::size_t>(
-            std::copy(console_text::listing_line_suffix.begin(),
-                      console_text::listing_line_suffix.end(), end) -
-            block);
-    }
-    write_text(stdout, {block, used});
-    write_text(stdout, console_text::blank_line);
-    write_text(stdout, console_text::enter_ends);
 }
 
 // Every path ends here. A listing or refusal that did not reach standard
@@ -139,25 +108,12 @@ void run_draw_dialogue() {
         refuse_and_exit(refusal);
     }
 
-    // Counts that were not refused are at least 1.
-    const auto picks_size = static_cast<std::size_t>(pick_count);
-    const std::size_t pool_size = pool_entries(picks_size);
-    std::unique_ptr<std::uint64_t[]> pool(new (std::nothrow)
-                                              std::uint64_t[pool_size]);
-    std::unique_ptr<std::int32_t[]> picks(new (std::nothrow)
-                                              std::int32_t[picks_size]);
-    if (!pool || !picks) {
+    static Listing listing;
+    start_listing(listing, stdout);
+    if (!draw_picks(pick_count, burger_total, list_burgers, &listing)) {
         refuse_and_exit(console_text::zero_pick_refusal);
     }
-
-    const std::span<std::int32_t> pick_span(picks.get(), picks_size);
-    draw_picks(std::span(pool.get(), pool_size), burger_total, pick_span);
-    // The pool goes before the ordering takes memory of its own, so the
-    // run never holds more than the draw needed.
-    pool.reset();
-    order_picks(pick_span);
-    write_listing(pick_span);
-    picks.reset();
+    finish_listing(listing);
 
     wait_for_enter();
     end_process();

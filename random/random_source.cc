@@ -9,6 +9,28 @@ RandomState random_state{0, 0};
 constexpr std::uint64_t step_multiplier = 0x0000015A00004E35;
 constexpr std::uint32_t seed_multiplier = 22695477;
 
+// The multiplier is odd, so it has an inverse modulo 2^64; each Newton
+// step doubles the number of bits that are right.
+constexpr std::uint64_t inverse_multiplier = [] {
+    std::uint64_t inverse = step_multiplier;
+    for (int i = 0; i < 6; ++i) inverse *= 2 - step_multiplier * inverse;
+    return inverse;
+}();
+static_assert(step_multiplier * inverse_multiplier == 1);
+
+std::uint64_t state() {
+    return (std::uint64_t{random_state.high} << 32) | random_state.low;
+}
+
+void set_state(std::uint64_t state) {
+    random_state.low = static_cast<std::uint32_t>(state);
+    random_state.high = static_cast<std::uint32_t>(state >> 32);
+}
+
+std::int32_t value_of(std::uint64_t state) {
+    return static_cast<std::int32_t>((state >> 32) & 0x7FFFFFFF);
+}
+
 }  // namespace
 
 void seed_random(std::uint32_t seconds) {
@@ -17,12 +39,8 @@ void seed_random(std::uint32_t seconds) {
 }
 
 std::int32_t next_random31() {
-    std::uint64_t state =
-        (std::uint64_t{random_state.high} << 32) | random_state.low;
-    state = state * step_multiplier + 1;
-    random_state.low = static_cast<std::uint32_t>(state);
-    random_state.high = static_cast<std::uint32_t>(state >> 32);
-    return static_cast<std::int32_t>(random_state.high & 0x7FFFFFFF);
+    set_state(state() * step_multiplier + 1);
+    return value_of(state());
 }
 
 std::int32_t draw_index(std::int32_t n) {
@@ -30,4 +48,28 @@ std::int32_t draw_index(std::int32_t n) {
         return 0;
     }
     return next_random31() % n;
+}
+
+// A step is the map S -> S * a + c; `steps` of them compose into one map
+// of the same kind, built by squaring.
+void skip_random(std::uint64_t steps) {
+    std::uint64_t multiplier = 1;
+    std::uint64_t increment = 0;
+    std::uint64_t step_power_multiplier = step_multiplier;
+    std::uint64_t step_power_increment = 1;
+    for (; steps != 0; steps >>= 1) {
+        if (steps & 1) {
+            multiplier *= step_power_multiplier;
+            increment = increment * step_power_multiplier + step_power_increment;
+        }
+        step_power_increment *= step_power_multiplier + 1;
+        step_power_multiplier *= step_power_multiplier;
+    }
+    set_state(state() * multiplier + increment);
+}
+
+std::int32_t undo_draw_index(std::int32_t n) {
+    const std::uint64_t latest = state();
+    set_state((latest - 1) * inverse_multiplier);
+    return value_of(latest) % n;
 }

@@ -1,6 +1,8 @@
 // The tool's only source of chance: a linear congruential generator with a
 // 64-bit state that yields 31-bit values. seed_random() must be called once,
 // before the first draw; the same seed always gives the same sequence.
+// The generator can also be moved ahead many steps at once and stepped
+// back, so that a draw can be run backwards from its end.
 // The state is process-wide and unguarded: use from one thread only.
 #pragma once
 
@@ -22,3 +24,11 @@ std::int32_t next_random31();
 // Gives next_random31() modulo n, a value in [0, n - 1], for n >= 1.
 // For n == 0 gives 0 without advancing the generator. Requires n >= 0.
 std::int32_t draw_index(std::int32_t n);
+
+// Moves the generator `steps` steps ahead, where that many calls to
+// next_random31() would leave it, in time that grows with log(steps).
+void skip_random(std::uint64_t steps);
+
+// Takes back the latest step: gives what the latest draw_index(n) gave and
+// leaves the generator as it was before that call. Requires n >= 1.
+std::int32_t undo_draw_index(std::int32_t n);

@@ -13,6 +13,8 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdlib>
+#include <functional>
+#include <numeric>
 #include <random>
 #include <regex>
 #include <string>
@@ -80,8 +82,11 @@ struct ToolRun {
     _exit(127);
 }
 
-// Reads `fds` until each has ended or `deadline` has passed.
-void drain(std::vector<std::pair<int, std::string*>> fds,
+using Sink = std::function<void(std::string_view)>;
+
+// Reads `fds` until each has ended or `deadline` has passed, handing what
+// each gives to its sink.
+void drain(std::vector<std::pair<int, Sink>> fds,
            std::chrono::steady_clock::time_point deadline) {
     while (!fds.empty() && std::chrono::steady_clock::now() < deadline) {
         std::vector<pollfd> polled;
@@ -92,7 +97,7 @@ void drain(std::vector<std::pair<int, std::string*>> fds,
             char block[65536];
             const ssize_t got = read(polled[i].fd, block, sizeof block);
             if (got > 0) {
-                fds[i].second->append(block, static_cast<std::size_t>(got));
+                fds[i].second({block, static_cast<std::size_t>(got)});
             } else {
                 fds.erase(fds.begin() + static_cast<std::ptrdiff_t>(i));
             }
@@ -114,12 +119,20 @@ int wait_exit(pid_t pid, std::chrono::steady_clock::time_point deadline) {
     return WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
 }
 
+struct RunOptions {
+    const char* fake_time = epoch;  // the clock, or the real one when null
+    Input input = Input::file;
+    Output output = Output::pipe;
+    rlim_t memory_cap = 0;  // bytes, or none when 0
+    std::chrono::seconds deadline = run_deadline;
+    // Takes standard output as it comes, in place of ToolRun::out.
+    Sink out_sink = nullptr;
+};
+
 // Runs the tool on `input` and fails the calling test, naming the input and
-// what the tool wrote, when it has not ended within `deadline`.
-ToolRun run_tool(const std::string& input, const char* fake_time = epoch,
-                 Input input_kind = Input::file, Output output = Output::pipe,
-                 rlim_t memory_cap = 0,
-                 std::chrono::seconds deadline = run_deadline) {
+// what the tool wrote, when it has not ended within the deadline.
+ToolRun run_tool(const std::string& input, const RunOptions& options = {}) {
+    const Input input_kind = options.input;
     char input_path[] = "/tmp/burger-draw-input-XXXXXX";
     const int input_fd = mkstemp(input_path);
     EXPECT_GE(input_fd, 0);
@@ -139,7 +152,7 @@ ToolRun run_tool(const std::string& input, const char* fake_time = epoch,
             case Input::closed: close(0); break;
             case Input::open_pipe: dup2(in_pipe[0], 0); break;
         }
-        switch (output) {
+        switch (options.output) {
             case Output::pipe: dup2(out_pipe[1], 1); break;
             case Output::full_device: dup2(open("/dev/full", O_WRONLY), 1); break;
             case Output::closed: close(1); break;
@@ -149,7 +162,7 @@ ToolRun run_tool(const std::string& input, const char* fake_time = epoch,
                              out_pipe[1], err_pipe[0], err_pipe[1]}) {
             close(fd);
         }
-        exec_tool(fake_time, memory_cap);
+        exec_tool(options.fake_time, options.memory_cap);
     }
     close(input_fd);
     close(in_pipe[0]);
@@ -161,8 +174,12 @@ ToolRun run_tool(const std::string& input, const char* fake_time = epoch,
                   static_cast<ssize_t>(input.size()));
     }
     ToolRun run;
-    const auto end_by = std::chrono::steady_clock::now() + deadline;
-    drain({{out_pipe[0], &run.out}, {err_pipe[0], &run.err}}, end_by);
+    const auto end_by = std::chrono::steady_clock::now() + options.deadline;
+    const Sink to_out = [&run](std::string_view bytes) { run.out += bytes; };
+    const Sink to_err = [&run](std::string_view bytes) { run.err += bytes; };
+    drain({{out_pipe[0], options.out_sink ? options.out_sink : to_out},
+           {err_pipe[0], to_err}},
+          end_by);
     run.status = wait_exit(pid, end_by);
 #if defined(BURGER_DRAW_SANITIZED)
     // Where a shortage is given back as a null pointer the sanitizers say
@@ -172,7 +189,7 @@ ToolRun run_tool(const std::string& input, const char* fake_time = epoch,
     run.err = std::regex_replace(run.err, shortage_warning, "");
 #endif
     if (std::chrono::steady_clock::now() >= end_by) {
-        ADD_FAILURE() << "burger-draw did not end within " << deadline.count()
+        ADD_FAILURE() << "burger-draw did not end within " << options.deadline.count()
                       << " s on the input " << readable(input, 80)
                       << "; it wrote " << readable(run.out)
                       << " and on standard error " << readable(run.err);
@@ -189,6 +206,12 @@ std::string listing(const std::vector<std::int32_t>& burgers) {
         text += std::to_string(burger) + "番目のバーガー\n";
     }
     return cp932(text + "\nEnterキーで終了します\n");
+}
+
+std::vector<std::int32_t> every_burger(std::int32_t burger_total) {
+    std::vector<std::int32_t> burgers(static_cast<std::size_t>(burger_total));
+    std::iota(burgers.begin(), burgers.end(), 1);
+    return burgers;
 }
 
 std::string refusal(const std::string& prompts, const std::string& first_line) {
@@ -211,6 +234,8 @@ TEST(EndToEnd, ListsTheDrawnBurgersInAscendingOrder) {
         {"5\n5\n", {1, 2, 3, 4, 5}},
         {"1\n1\n", {1}},
         {"1\n2147483647\n", {347}},
+        // Longer than the writer's block of text.
+        {"100000\n100000\n", every_burger(100000)},
         {std::string(1 << 20, ' ') + "3\n10\n", {1, 7, 10}},
     };
     for (const auto& c : cases) {
@@ -272,12 +297,94 @@ TEST(EndToEnd, RefusesCountsItCannotServe) {
     }
 }
 
-TEST(EndToEnd, PickTooLargeForMemoryIsRefused) {
-    const rlim_t one_gib = rlim_t{1} << 30;
+// Compares what the tool writes, as it comes, with the listing of every
+// burger from 1 to `burger_total` but those left over, so that a listing of
+// hundreds of megabytes is never held whole.
+class ListingCheck {
+  public:
+    ListingCheck(std::int32_t burger_total, std::vector<std::int32_t> left_over)
+        : burger_total_(burger_total), left_over_(std::move(left_over)),
+          suffix_(cp932("番目のバーガー\n")),
+          pending_(cp932("選ぶバーガーの個数を入力\n全バーガーの数を入力\n\n")) {}
+
+    void take(std::string_view bytes) {
+        if (!difference_.empty()) return;
+        while (pending_.size() - at_ < bytes.size() && next_ <= burger_total_ + 1) {
+            list_more();
+        }
+        const std::string_view expected = std::string_view(pending_).substr(at_, bytes.size());
+        if (expected != bytes) {
+            difference_ = "at byte " + std::to_string(seen_) + " the tool wrote " +
+                          readable(bytes, 80) + " where the listing has " +
+                          readable(expected, 80);
+            return;
+        }
+        at_ += bytes.size();
+        seen_ += bytes.size();
+    }
+
+    // Whether the tool wrote the whole listing and nothing else.
+    testing::AssertionResult whole() const {
+        if (!difference_.empty()) return testing::AssertionFailure() << difference_;
+        if (next_ <= burger_total_ + 1 || at_ != pending_.size()) {
+            return testing::AssertionFailure()
+                   << "the tool stopped after " << seen_ << " bytes of the listing";
+        }
+        return testing::AssertionSuccess();
+    }
+
+  private:
+    void list_more() {
+        pending_.erase(0, at_);
+        at_ = 0;
+        for (int lines = 0; lines < 4096 && next_ <= burger_total_; ++lines, ++next_) {
+            if (left_at_ < left_over_.size() && left_over_[left_at_] == next_) {
+                ++left_at_;
+                continue;
+            }
+            pending_ += std::to_string(next_) + suffix_;
+        }
+        if (next_ == burger_total_ + 1) {
+            pending_ += cp932("\nEnterキーで終了します\n");
+            ++next_;
+        }
+    }
+
+    std::int32_t burger_total_;
+    std::vector<std::int32_t> left_over_;
+    std::string suffix_;
+    std::string pending_;
+    std::size_t at_ = 0;
+    std::int32_t next_ = 1;
+    std::size_t left_at_ = 0;
+    std::size_t seen_ = 0;
+    std::string difference_;
+};
+
+// Below the address space (under the sanitizers, the allocation size) that
+// 16 bytes a pick would need for 10^7 picks, the dense draws are served in
+// full; a draw whose form needs more than the cap is refused, whatever the
+// form.
+TEST(EndToEnd, InLittleMemoryDenseDrawsAreServedAndLargerOnesRefused) {
+    constexpr rlim_t cap = rlim_t{32} << 20;
+    constexpr std::int32_t total = 10000000;
+    for (const std::int32_t leftover_count : {0, 3}) {
+        const std::int32_t pick_count = total - leftover_count;
+        ListingCheck check(total, left_over_burgers(0, total, pick_count));
+        const ToolRun run = run_tool(
+            std::to_string(pick_count) + "\n" + std::to_string(total) + "\n",
+            {.memory_cap = cap,
+             .deadline = 60s,
+             .out_sink = [&check](std::string_view bytes) { check.take(bytes); }});
+        EXPECT_TRUE(check.whole()) << pick_count << " of " << total;
+        EXPECT_EQ(run.err, "");
+        EXPECT_EQ(run.status, 0);
+    }
+    // The halving, the bitmap and the leftovers, each past the cap.
     for (const std::string input :
-         {"1000000000\n1000000000\n", "2147483647\n2147483647\n",
-          "100000000\n2147483647\n"}) {
-        const ToolRun run = run_tool(input, epoch, Input::file, Output::pipe, one_gib);
+         {"100000000\n2147483647\n", "1000000000\n2147483647\n",
+          "2100000000\n2147483647\n"}) {
+        const ToolRun run = run_tool(input, {.memory_cap = cap});
         EXPECT_EQ(run.out, refusal(both_prompts, "選ぶ個数の値が0ではいけません\n"))
             << input;
         EXPECT_EQ(run.err, "");
@@ -308,7 +415,7 @@ TEST(EndToEnd, RandomBytesGiveAWholeDialogue) {
 }
 
 TEST(EndToEnd, ClosedInputIsRefusedAsUnreadable) {
-    const ToolRun run = run_tool("", epoch, Input::closed);
+    const ToolRun run = run_tool("", {.input = Input::closed});
     EXPECT_EQ(run.out, refusal(first_prompt, "整数を読み取れませんでした\n"));
     EXPECT_EQ(run.status, 0);
 }
@@ -330,7 +437,7 @@ TEST(EndToEnd, ListingFollowsTheClock) {
         std::sort(burgers.begin(), burgers.end());
         const ToolRun run = run_tool(std::to_string(c.pick_count) + "\n" +
                                          std::to_string(c.burger_total) + "\n",
-                                     c.when);
+                                     {.fake_time = c.when});
         EXPECT_EQ(run.out, listing(burgers)) << c.when;
         EXPECT_EQ(run.status, 0) << c.when;
     }
@@ -341,7 +448,7 @@ TEST(EndToEnd, FailedWriteEndsWithStatusOne) {
     // standard output's descriptor for a file of its own.
     for (const Output output : {Output::full_device, Output::closed}) {
         for (const std::string input : {"3\n10\n", "6\n5\n"}) {
-            const ToolRun run = run_tool(input, nullptr, Input::file, output);
+            const ToolRun run = run_tool(input, {.fake_time = nullptr, .output = output});
             EXPECT_EQ(run.status, 1) << input;
             EXPECT_EQ(run.err, cp932("出力に書き込めませんでした\n")) << input;
         }
@@ -349,7 +456,7 @@ TEST(EndToEnd, FailedWriteEndsWithStatusOne) {
 }
 
 TEST(EndToEnd, FromAPipeTheLineEndAfterTheLastNumberEndsTheWait) {
-    const ToolRun run = run_tool("3\n10\n", epoch, Input::open_pipe);
+    const ToolRun run = run_tool("3\n10\n", {.input = Input::open_pipe});
     EXPECT_EQ(run.out, listing({1, 7, 10}));
     EXPECT_EQ(run.status, 0);
 }

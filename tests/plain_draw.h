@@ -17,3 +17,19 @@ std::vector<std::int32_t> shifting_pool_draw(std::uint32_t seconds,
 std::vector<std::int32_t> walking_draw(std::uint32_t seconds,
                                        std::int32_t burger_total,
                                        std::int32_t pick_count);
+
+// For most of a large total picked: the left-over burgers, ascending. The
+// indices are drawn as the draw does; then, from the last draw back, each
+// drawn burger put back at its index moves every left-over burger at or
+// above that index up by one. Time grows with pick_count times the burgers
+// left over.
+std::vector<std::int32_t> left_over_burgers(std::uint32_t seconds,
+                                            std::int32_t burger_total,
+                                            std::int32_t pick_count);
+
+// For many picks of a large total: the burgers not yet drawn in a balanced
+// tree that knows each node's rank (libstdc++'s policy-based tree), the
+// k-th taken out at each draw. Some 50 bytes a burger.
+std::vector<std::int32_t> ranked_tree_draw(std::uint32_t seconds,
+                                           std::int32_t burger_total,
+                                           std::int32_t pick_count);

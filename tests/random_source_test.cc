@@ -72,6 +72,30 @@ TEST(RandomSource, IndexOfZeroLeavesTheStateAlone) {
     EXPECT_EQ(next_random31(), second);
 }
 
+// Skipping ahead lands where stepping one at a time does, and undoing a
+// draw gives what it gave and leaves the generator where it was before.
+TEST(RandomSource, SkipsAheadAndStepsBack) {
+    for (const std::uint64_t steps : {0ull, 1ull, 2ull, 3ull, 1000ull, 65537ull}) {
+        seed_random(1797595200u);
+        for (std::uint64_t i = 0; i < steps; ++i) next_random31();
+        const std::int32_t stepped = next_random31();
+        seed_random(1797595200u);
+        skip_random(steps);
+        EXPECT_EQ(next_random31(), stepped) << steps;
+    }
+
+    seed_random(42);
+    std::vector<std::int32_t> drawn;
+    for (std::int32_t n = 1000; n > 990; --n) drawn.push_back(draw_index(n));
+    const std::int32_t after = next_random31();
+    undo_draw_index(1);
+    for (std::int32_t n = 991; n <= 1000; ++n) {
+        EXPECT_EQ(undo_draw_index(n), drawn[static_cast<std::size_t>(1000 - n)]) << n;
+    }
+    skip_random(10);
+    EXPECT_EQ(next_random31(), after);
+}
+
 TEST(RandomSource, IndexStaysBelowItsBound) {
     seed_random(7);
     for (const std::int32_t n : {1, 2, 3, 10, 1000, 0x7FFFFFFF}) {

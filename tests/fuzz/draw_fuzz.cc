@@ -1,5 +1,5 @@
-// Draws with any seed and counts up to a few thousand and checks the draw
-// against the shifting pool, and the ordering against std::sort.
+// Draws with any seed and counts up to a few thousand, in every form, and
+// checks each against the shifting pool.
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
@@ -10,6 +10,15 @@
 #include "draw/draw.h"
 #include "plain_draw.h"
 #include "random/random_source.h"
+
+namespace {
+
+void append(std::span<const std::int32_t> burgers, void* taker) {
+    auto& all = *static_cast<std::vector<std::int32_t>*>(taker);
+    all.insert(all.end(), burgers.begin(), burgers.end());
+}
+
+}  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     if (size < 8) return 0;
@@ -22,21 +31,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::int32_t burger_total = total_word % 4000 + 1;
     const std::int32_t pick_count = pick_word % burger_total + 1;
 
-    seed_random(seconds);
-    std::vector<std::uint64_t> pool(pool_entries(static_cast<std::size_t>(pick_count)));
-    std::vector<std::int32_t> picks(static_cast<std::size_t>(pick_count));
-    draw_picks(pool, burger_total, picks);
-    if (picks != shifting_pool_draw(seconds, burger_total, pick_count)) {
-        std::fprintf(stderr, "draw differs: seed %u, %d of %d\n", seconds,
-                     pick_count, burger_total);
-        std::abort();
-    }
-    std::vector<std::int32_t> sorted = picks;
-    std::sort(sorted.begin(), sorted.end());
-    order_picks(picks);
-    if (picks != sorted) {
-        std::fprintf(stderr, "ordering differs\n");
-        std::abort();
+    auto expected = shifting_pool_draw(seconds, burger_total, pick_count);
+    std::sort(expected.begin(), expected.end());
+    for (const auto draw : {draw_by_halving, draw_on_bitmap, draw_leftovers, draw_picks}) {
+        seed_random(seconds);
+        std::vector<std::int32_t> burgers;
+        if (!draw(pick_count, burger_total, append, &burgers) || burgers != expected) {
+            std::fprintf(stderr, "draw differs: seed %u, %d of %d\n", seconds,
+                         pick_count, burger_total);
+            std::abort();
+        }
     }
     return 0;
 }

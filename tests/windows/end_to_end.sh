@@ -90,6 +90,7 @@ check_listing "$epoch" 3 10
 check_listing "$epoch" 5 5
 check_listing "2026-12-18 12:00:00" 40 100
 check_listing "2038-01-19 03:14:08" 4999 5000
+check_listing "2038-01-19 03:14:08" 3000 5000
 check_listing "2106-02-07 06:28:15" 1000 2147483647
 
 echo "$passed passed, $failed failed"

@@ -1,0 +1,102 @@
+#include "app/listing.h"
+
+#include <charconv>
+#include <cstring>
+
+#include "app/console.h"
+#include "app/console_texts.h"
+
+namespace {
+
+constexpr std::string_view suffix = console_text::listing_line_suffix;
+constexpr std::size_t longest_number = 11;  // -2147483648
+// Bytes copied for a line's number and its suffix: whole 16-byte words,
+// which cost less than copies of the exact size; the block keeps room for
+// what they write past the line.
+constexpr std::size_t copied = 16;
+static_assert(suffix.size() <= copied && longest_number <= copied);
+constexpr std::size_t line_room = 2 * copied;
+
+void write_block(Listing& listing) {
+    write_text(listing.out, {listing.block, listing.used});
+    listing.used = 0;
+}
+
+using Digits = Listing::Digits;
+
+// The next burger after the latest one listed: its digits counted up in
+// place, which costs less than formatting the number afresh. The last
+// digit is kept apart: it changes at every line, the others once in ten.
+void count_up(Digits& digits) {
+    if (digits.last != '9') {
+        ++digits.last;
+        return;
+    }
+    digits.last = '0';
+    std::size_t at = digits.head_size;
+    while (at > 0 && digits.head[at - 1] == '9') digits.head[--at] = '0';
+    if (at > 0) {
+        ++digits.head[at - 1];
+        return;
+    }
+    std::memmove(digits.head + 1, digits.head, digits.head_size);
+    digits.head[0] = '1';
+    ++digits.head_size;
+}
+
+void format(Digits& digits, std::int32_t burger) {
+    char text[longest_number];
+    const auto size = static_cast<std::size_t>(
+        std::to_chars(text, text + longest_number, burger).ptr - text);
+    std::memcpy(digits.head, text, size - 1);
+    digits.head_size = size - 1;
+    digits.last = text[size - 1];
+}
+
+}  // namespace
+
+void start_listing(Listing& listing, std::FILE* out) {
+    listing.out = out;
+    listing.last = 0;
+    std::memcpy(listing.block, console_text::blank_line.data(),
+                console_text::blank_line.size());
+    listing.used = console_text::blank_line.size();
+}
+
+void list_burgers(std::span<const std::int32_t> burgers, void* taker) {
+    Listing& listing = *static_cast<Listing*>(taker);
+    char suffix_copy[copied] = {};
+    std::memcpy(suffix_copy, suffix.data(), suffix.size());
+    // Kept apart from the listing while its block is written, which could
+    // otherwise be taken to overwrite them.
+    Digits digits = listing.digits;
+    std::int32_t last = listing.last;
+    std::size_t used = listing.used;
+    for (const std::int32_t burger : burgers) {
+        if (burger - 1 == last && last != 0) {
+            count_up(digits);
+        } else {
+            format(digits, burger);
+        }
+        last = burger;
+        if (listing_block_size - used < line_room) {
+            listing.used = used;
+            write_block(listing);
+            used = 0;
+        }
+        char* const line = listing.block + used;
+        std::memcpy(line, digits.head, copied);
+        line[digits.head_size] = digits.last;
+        std::memcpy(line + digits.head_size + 1, suffix_copy, copied);
+        used += digits.head_size + 1 + suffix.size();
+    }
+    listing.digits = digits;
+    listing.last = last;
+    listing.used = used;
+}
+
+void finish_listing(Listing& listing) {
+    write_block(listing);
+    write_text(listing.out, console_text::blank_line);
+    write_text(listing.out, console_text::enter_ends);
+}

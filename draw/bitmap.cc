@@ -1,0 +1,192 @@
+#include <algorithm>
+#include <array>
+#include <bit>
+#include <cstdlib>
+#include <memory>
+#include <new>
+
+#include "draw/draw.h"
+#include "draw/halving.h"
+#include "random/random_source.h"
+
+// How the bitmap works. One bit a burger says whether it has been drawn,
+// with counts of the free burgers of each word of 64 and each block of 512.
+// The draws are taken a batch at a time: the halving places a batch among
+// the burgers free before it, in ascending order, and one walk along the
+// counts then finds each of those free burgers and marks it drawn. The
+// halving's time grows with the log of the batch, not of every pick, and
+// its room with the batch; at the end a scan of the bits gives the burgers
+// in ascending order.
+
+namespace {
+
+using Word = std::uint64_t;
+constexpr std::size_t word_bits = 64;
+constexpr std::size_t block_words = 8;
+constexpr std::size_t block_bits = word_bits * block_words;
+
+// The bits, and the free burgers of each word and each block of them.
+struct Bitmap {
+    std::span<Word> words;
+    std::span<std::uint8_t> word_free;
+    std::span<std::uint16_t> block_free;
+};
+
+// Draws placed at once: a batch of a sixty-fourth of the burgers keeps the
+// walk along the blocks to one block for every eight draws. The halving's
+// time a draw grows with the log of the batch, so batches are no larger.
+std::size_t batch_size(std::size_t burger_total, std::size_t pick_count) {
+    constexpr std::size_t smallest = std::size_t{1} << 12;
+    constexpr std::size_t largest = std::size_t{1} << 20;
+    return std::min(pick_count, std::clamp(burger_total / 64, smallest, largest));
+}
+
+// The position of the set bit of `byte` with `rank` set bits below it,
+// for every byte and rank.
+constexpr auto bit_in_byte = [] {
+    std::array<std::array<std::uint8_t, 8>, 256> table{};
+    for (unsigned byte = 0; byte < 256; ++byte) {
+        unsigned rank = 0;
+        for (unsigned bit = 0; bit < 8; ++bit) {
+            if (byte >> bit & 1) table[byte][rank++] = static_cast<std::uint8_t>(bit);
+        }
+    }
+    return table;
+}();
+
+// The position of the set bit of `bits` with `rank` set bits below it.
+// Requires that many set bits and one more. Counted a byte at a time in
+// parallel within the word, since x86-64 guarantees no popcount
+// instruction and the library's fallback is a call.
+unsigned set_bit(Word bits, unsigned rank) {
+    constexpr Word ones = 0x0101010101010101;
+    Word counts = bits - ((bits >> 1) & 0x5555555555555555);
+    counts = (counts & 0x3333333333333333) + ((counts >> 2) & 0x3333333333333333);
+    counts = (counts + (counts >> 4)) & 0x0F0F0F0F0F0F0F0F;
+    // Byte i: the set bits of bytes 0 to i; at most 64, so no carries.
+    const Word through = counts * ones;
+    // The bytes whose bits all lie below the one wanted, by the top bit of
+    // rank + 128 - through, byte by byte.
+    const Word wholly_below = ((rank * ones) | (ones << 7)) - through;
+    const auto byte = static_cast<unsigned>(
+        (((wholly_below >> 7) & ones) * ones) >> 56);
+    const auto below_byte = static_cast<unsigned>(((through << 8) >> (8 * byte)) & 0xFF);
+    return 8 * byte + bit_in_byte[(bits >> (8 * byte)) & 0xFF][rank - below_byte];
+}
+
+// Has the cache line holding `word` fetched, to be written soon.
+void ask_for(const Word* word) {
+#if defined(__GNUC__)
+    __builtin_prefetch(word, 1);
+#else
+    (void)word;
+#endif
+}
+
+// Marks drawn the free burgers at `positions` (from 1, ascending) among
+// those free before, and takes them off their words' and blocks' counts.
+// First a walk along the counts turns each position into its word and its
+// rank among the word's free bits; then the bits are set, each word asked
+// for well before it is needed, since at the largest totals the words are
+// far apart in memory.
+void mark_batch(std::span<std::uint32_t> positions, Bitmap& bitmap) {
+    // Below 2^31 burgers there are fewer than 2^25 words: a word and a
+    // rank in it fit in the position's 32 bits.
+    constexpr unsigned rank_bits = 6;
+    std::size_t block = 0;
+    std::uint32_t free_below = 0;  // in the blocks before `block`, as it was
+    std::uint32_t marked_here = 0;
+    for (std::uint32_t& position : positions) {
+        const std::uint32_t rank = position - 1;
+        while (rank >= free_below + bitmap.block_free[block]) {
+            free_below += bitmap.block_free[block];
+            bitmap.block_free[block] -= static_cast<std::uint16_t>(marked_here);
+            marked_here = 0;
+            ++block;
+        }
+        // The batch's earlier burgers in this block are all below this one,
+        // and taken off the counts.
+        std::uint32_t rank_in_word = rank - free_below - marked_here;
+        std::size_t word = block * block_words;
+        while (rank_in_word >= bitmap.word_free[word]) {
+            rank_in_word -= bitmap.word_free[word];
+            ++word;
+        }
+        --bitmap.word_free[word];
+        ++marked_here;
+        position = static_cast<std::uint32_t>(word << rank_bits) | rank_in_word;
+    }
+    bitmap.block_free[block] -= static_cast<std::uint16_t>(marked_here);
+
+    constexpr std::size_t ahead = 16;
+    for (std::size_t i = 0; i < positions.size(); ++i) {
+        if (i + ahead < positions.size()) {
+            ask_for(&bitmap.words[positions[i + ahead] >> rank_bits]);
+        }
+        Word& word = bitmap.words[positions[i] >> rank_bits];
+        const unsigned rank_in_word = positions[i] & ((1u << rank_bits) - 1);
+        word |= Word{1} << set_bit(~word, rank_in_word);
+    }
+}
+
+// Hands the drawn burgers to `take`, ascending, a block at a time.
+void hand_over(std::span<const Word> words, TakeBurgers take, void* taker) {
+    std::int32_t block[4096];
+    std::size_t used = 0;
+    for (std::size_t w = 0; w < words.size(); ++w) {
+        for (Word drawn = words[w]; drawn != 0; drawn &= drawn - 1) {
+            block[used++] = static_cast<std::int32_t>(
+                w * word_bits + static_cast<std::size_t>(std::countr_zero(drawn)) + 1);
+            if (used == std::size(block)) {
+                take({block, std::size(block)}, taker);
+                used = 0;
+            }
+        }
+    }
+    take({block, used}, taker);
+}
+
+}  // namespace
+
+bool draw_on_bitmap(std::int32_t pick_count, std::int32_t burger_total,
+                    TakeBurgers take, void* taker) {
+    const auto total = static_cast<std::size_t>(burger_total);
+    const std::size_t blocks = (total + block_bits - 1) / block_bits;
+    const std::size_t word_count = blocks * block_words;
+    const std::size_t batch = batch_size(total, static_cast<std::size_t>(pick_count));
+    // Zeroed memory from calloc costs nothing until it is touched.
+    const std::unique_ptr<Word, decltype(&std::free)> bits(
+        static_cast<Word*>(std::calloc(word_count, sizeof(Word))), &std::free);
+    const std::unique_ptr<std::uint8_t[]> word_counts(new (std::nothrow) std::uint8_t[word_count]);
+    const std::unique_ptr<std::uint16_t[]> block_counts(new (std::nothrow) std::uint16_t[blocks]);
+    const std::unique_ptr<std::uint32_t[]> room(
+        new (std::nothrow) std::uint32_t[placing_room(batch)]);
+    if (!bits || !word_counts || !block_counts || !room) return false;
+    Bitmap bitmap{{bits.get(), word_count}, {word_counts.get(), word_count},
+                  {block_counts.get(), blocks}};
+    const std::span<std::uint32_t> draws(room.get(), placing_room(batch));
+
+    // The bits past the last burger are never reached: the counts hold only
+    // real burgers, and those come first.
+    for (std::size_t w = 0; w < word_count; ++w) {
+        bitmap.word_free[w] = static_cast<std::uint8_t>(
+            std::min(word_bits, total - std::min(total, w * word_bits)));
+    }
+    for (std::size_t b = 0; b < blocks; ++b) {
+        bitmap.block_free[b] = static_cast<std::uint16_t>(std::min(block_bits, total - b * block_bits));
+    }
+    for (std::int32_t drawn = 0; drawn < pick_count;) {
+        const std::int32_t free_burgers = burger_total - drawn;
+        const auto size = static_cast<std::size_t>(
+            std::min<std::int32_t>(static_cast<std::int32_t>(batch), pick_count - drawn));
+        for (std::size_t i = 0; i < size; ++i) {
+            draws[i] = static_cast<std::uint32_t>(
+                draw_index(free_burgers - static_cast<std::int32_t>(i)));
+        }
+        place_draws(draws, size, static_cast<std::uint32_t>(free_burgers));
+        mark_batch(draws.first(size), bitmap);
+        drawn += static_cast<std::int32_t>(size);
+    }
+    hand_over(bitmap.words.first((total + word_bits - 1) / word_bits), take, taker);
+    return true;
+}

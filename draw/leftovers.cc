@@ -1,0 +1,153 @@
+#include <algorithm>
+#include <memory>
+#include <new>
+
+#include "draw/draw.h"
+#include "draw/halving.h"
+#include "random/random_source.h"
+
+// How the leftovers work. When most burgers are picked, the burgers left
+// over are few, and the listing is every burger but them. They are found
+// by running the draw backwards: the generator is moved to where the last
+// draw left it, and each draw, last first, puts its burger back at its
+// index among the burgers not yet drawn. After the last draw the left-over
+// burgers stand at 0 to L - 1 of that order; putting a burger back at k
+// moves every left-over burger at or above k up by one, and when every
+// draw is back, a left-over burger's place is its number less one.
+//
+// With a few left over, each draw put back moves their places directly,
+// all of them side by side. With more, the places are kept as gaps (the
+// drawn burgers just below each left-over burger, and above the last),
+// and the draws are put back a batch at a time: the halving places a batch
+// among the burgers free before it, which says how many of the burgers
+// present after the batch stand below each of its burgers, and one walk
+// along the gaps then counts each burger into its gap.
+
+namespace {
+
+// Up to this many left over, the places are moved directly: a draw costs
+// a compare and an add for each of them, side by side. Measured for picks
+// of 10^7 (ns a pick, directly against by batches): 16 left over 3.8
+// against 35, 128 27 against 36, 256 42 against 35.
+constexpr std::size_t few_left_over = 192;
+
+// Draws put back at once: twice as many as the burgers left over keeps the
+// walk along the gaps to one gap for every two draws, and the batch's room
+// within 12 bytes a left-over burger. Past 2^21 left over the batch stays
+// at 2^22, and a draw's share of the walk grows again, to 16 gaps at 2^26
+// left over. The halving's time a draw grows with the log of the batch,
+// so batches are no larger.
+std::size_t batch_size(std::size_t leftover_count, std::size_t pick_count) {
+    constexpr std::size_t smallest = std::size_t{1} << 12;
+    constexpr std::size_t largest = std::size_t{1} << 22;
+    return std::min(pick_count, std::clamp(2 * leftover_count, smallest, largest));
+}
+
+// Hands 1 to burger_total to `take` but for the left-over burgers: the
+// first stands above `gaps[0]` drawn burgers, each next above `gaps[t]`
+// more, and `gaps` ends with the drawn burgers above the last.
+void hand_over(std::span<const std::uint32_t> gaps, TakeBurgers take,
+               void* taker) {
+    std::int32_t block[4096];
+    std::size_t used = 0;
+    std::int32_t burger = 1;
+    for (std::size_t t = 0; t < gaps.size(); ++t) {
+        for (std::uint32_t left = gaps[t]; left > 0; --left) {
+            block[used++] = burger++;
+            if (used == std::size(block)) {
+                take({block, std::size(block)}, taker);
+                used = 0;
+            }
+        }
+        ++burger;  // the left-over burger, or past the last
+    }
+    take({block, used}, taker);
+}
+
+// The draws from the last back to the first, each moving the places of
+// the left-over burgers at or above its index. Gives the gaps in `gaps`.
+void put_back_one_by_one(std::int32_t pick_count, std::int32_t burger_total,
+                         std::span<std::uint32_t> gaps) {
+    const std::size_t leftover_count = gaps.size() - 1;
+    std::int32_t places[few_left_over];
+    for (std::size_t t = 0; t < leftover_count; ++t) places[t] = static_cast<std::int32_t>(t);
+    for (std::int32_t present = burger_total - pick_count; present < burger_total; ++present) {
+        const std::int32_t index = undo_draw_index(present + 1);
+        for (std::size_t t = 0; t < leftover_count; ++t) places[t] += places[t] >= index;
+    }
+    std::int32_t below = 0;
+    for (std::size_t t = 0; t < leftover_count; ++t) {
+        gaps[t] = static_cast<std::uint32_t>(places[t] - below);
+        below = places[t] + 1;
+    }
+    gaps[leftover_count] = static_cast<std::uint32_t>(burger_total - below);
+}
+
+// Counts burgers put back into their gaps: the burger at `positions[p]`
+// (from 1, ascending) among those free before the batch has position - 1
+// - p of the burgers present after it below it.
+void count_into_gaps(std::span<const std::uint32_t> positions,
+                     std::span<std::uint32_t> gaps) {
+    const std::size_t last = gaps.size() - 1;  // the gap above every left-over burger
+    std::size_t gap = 0;
+    std::uint32_t place = gaps[0];  // of left-over burger `gap`, before the batch
+    for (std::size_t p = 0; p < positions.size(); ++p) {
+        const std::uint32_t below = positions[p] - 1 - static_cast<std::uint32_t>(p);
+        while (gap < last && place < below) {
+            ++gap;
+            place += gaps[gap] + 1;
+        }
+        ++gaps[gap];
+    }
+}
+
+// The draws from the last back to the first, a batch at a time. Gives
+// the gaps in `gaps`; `room` holds placing_room() of a batch.
+void put_back_by_batches(std::int32_t pick_count, std::int32_t burger_total,
+                         std::span<std::uint32_t> gaps, std::span<std::uint32_t> room,
+                         std::size_t batch) {
+    std::fill(gaps.begin(), gaps.end(), 0);
+    for (std::int32_t end = pick_count; end > 0;) {
+        const std::int32_t start = end - static_cast<std::int32_t>(
+            std::min<std::size_t>(batch, static_cast<std::size_t>(end)));
+        const auto size = static_cast<std::size_t>(end - start);
+        for (std::size_t i = size; i-- > 0;) {
+            room[i] = static_cast<std::uint32_t>(
+                undo_draw_index(burger_total - start - static_cast<std::int32_t>(i)));
+        }
+        place_draws(room, size, static_cast<std::uint32_t>(burger_total - start));
+        count_into_gaps(room.first(size), gaps);
+        end = start;
+    }
+}
+
+}  // namespace
+
+bool draw_leftovers(std::int32_t pick_count, std::int32_t burger_total,
+                    TakeBurgers take, void* taker) {
+    const auto leftover_count = static_cast<std::size_t>(burger_total - pick_count);
+    const std::unique_ptr<std::uint32_t[]> gap_room(
+        new (std::nothrow) std::uint32_t[leftover_count + 1]);
+    if (!gap_room) return false;
+    const std::span<std::uint32_t> gaps(gap_room.get(), leftover_count + 1);
+    if (leftover_count == 0) {
+        // Every burger is drawn, whatever the draws: the generator need not
+        // run at all.
+        gaps[0] = static_cast<std::uint32_t>(burger_total);
+    } else {
+        skip_random(static_cast<std::uint64_t>(pick_count));
+        if (leftover_count <= few_left_over) {
+            put_back_one_by_one(pick_count, burger_total, gaps);
+        } else {
+            const std::size_t batch =
+                batch_size(leftover_count, static_cast<std::size_t>(pick_count));
+            const std::unique_ptr<std::uint32_t[]> room(
+                new (std::nothrow) std::uint32_t[placing_room(batch)]);
+            if (!room) return false;
+            put_back_by_batches(pick_count, burger_total, gaps,
+                                {room.get(), placing_room(batch)}, batch);
+        }
+    }
+    hand_over(gaps, take, taker);
+    return true;
+}
