@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // What the tool needs of the platform's console, behind a few small helpers
 // so that the rest of the code stays the same on every platform.
 //

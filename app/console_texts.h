@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Every text the tool writes, as the code page 932 (Shift_JIS) bytes that a
 // Japanese console shows. Each text is written whole and ends in one line
 // end. The bytes are spelt out so that no source or run-time encoding can

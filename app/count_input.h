@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Reads one count the way "%d" does: white space (line ends too) is skipped,
 // then an optional sign and decimal digits. Reading stops at the first
 // character that cannot belong to the number, which is left unread. Never

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The tool's console dialogue, from the first prompt to the end of the
 // process: seed the random source from the clock, ask for the two counts,
 // refuse counts that cannot be served, draw and order the burgers, list

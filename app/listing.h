@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The listing of the drawn burgers: an empty line, then one line a burger,
 // its number in decimal followed by 番目のバーガー, then an empty line and
 // the closing line. The lines are formatted into one large block and

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # Cross build for 64-bit Windows from Linux with mingw-w64
 # (Debian: g++-mingw-w64-x86-64). Tests of the .exe run under wine.
 set(CMAKE_SYSTEM_NAME Windows)

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "draw/draw.h"
 
 // The rule, from the time each form takes a pick (measured on one core for

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The draw without replacement: takes the two counts, draws the burgers,
 // and hands them to the caller in ascending order. The random source must
 // already be seeded; the draw obtains the memory it needs and releases it

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Placing a run of draws, which every form of the draw does: takes the
 // draws' indices in draw order, each the index of its burger among those
 // still free when it was drawn, and gives the positions the draws took

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The tool's only source of chance: a linear congruential generator with a
 // 64-bit state that yields 31-bit values. seed_random() must be called once,
 // before the first draw; the same seed always gives the same sequence.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "app/count_input.h"
 
 #include <gtest/gtest.h>

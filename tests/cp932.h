@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Test oracle for the tool's texts: the system's own iconv encoder turns
 // UTF-8 wording into code page 932 bytes, independently of the tool's table.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "draw/draw.h"
 
 #include <gtest/gtest.h>

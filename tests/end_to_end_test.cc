@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Runs the built burger-draw as a user would and checks its bytes, its
 // console wait and its exit status. The clock is pinned with faketime.
 #include <fcntl.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "plain_draw.h"
 
 #include <ext/pb_ds/assoc_container.hpp>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Test oracles for the draw: the same draw done the plainest ways, one
 // draw_index(remaining) call per pick, in pick order, each pick the k-th
 // smallest burger not yet drawn. Both reseed the random source.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Feeds any bytes to the count reading and the choice of refusal, and
 // checks them against a reading of the same bytes by the C library itself:
 // white space as isspace() knows it, then the number as strtol() reads it.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Draws with any seed and counts up to a few thousand, in every form, and
 // checks each against the shifting pool.
 #include <algorithm>

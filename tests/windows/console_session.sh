@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # A person at a Japanese Windows console, played under wine: cmd in a
 # pseudo-terminal (tmux), the console on code page 932, the tool started
 # from cmd with the clock pinned. wine's console decodes what the tool

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Runs the Windows build of burger-draw as a user would, with standard input
 # from a file, and checks its bytes: code page 932 texts with CR LF line
 # ends, as iconv writes them, the listing drawn exactly as the plain oracle

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The listing the tool should write for a clock value and two counts, as
 // the plain oracles draw it: one burger number a line, ascending.
 // Usage: plain_listing SECONDS PICK_COUNT BURGER_TOTAL

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # Sourced by the Windows tests: the build's wine prefix, and a wine server
 # for the whole run, both started on the real clock, so that the tool can
 # then run with its clock pinned. A wine server started under a pinned clock
