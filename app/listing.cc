@@ -25,15 +25,14 @@ void write_block(Listing& listing) {
 
 using Digits = Listing::Digits;
 
-// The next burger after the latest one listed: its digits counted up in
-// place, which costs less than formatting the number afresh. The last
-// digit is kept apart: it changes at every line, the others once in ten.
-void count_up(Digits& digits) {
-    if (digits.last != '9') {
-        ++digits.last;
-        return;
-    }
-    digits.last = '0';
+// A burger a little above the latest one listed: its digits counted up in
+// place by the difference, which costs less than formatting the number
+// afresh. The last digit is kept apart: it changes at every line, the
+// others once in ten lines or fewer.
+void count_up(Digits& digits, std::int32_t by) {
+    digits.last = static_cast<char>(digits.last + by);
+    if (digits.last <= '9') return;
+    digits.last = static_cast<char>(digits.last - 10);
     std::size_t at = digits.head_size;
     while (at > 0 && digits.head[at - 1] == '9') digits.head[--at] = '0';
     if (at > 0) {
@@ -74,8 +73,9 @@ void list_burgers(std::span<const std::int32_t> burgers, void* taker) {
     std::int32_t last = listing.last;
     std::size_t used = listing.used;
     for (const std::int32_t burger : burgers) {
-        if (burger - 1 == last && last != 0) {
-            count_up(digits);
+        // Ascending burgers a few apart are most of a dense listing.
+        if (last != 0 && burger - last <= 9) {
+            count_up(digits, burger - last);
         } else {
             format(digits, burger);
         }

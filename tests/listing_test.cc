@@ -33,16 +33,17 @@ std::string expected_listing(const std::vector<std::vector<std::int32_t>>& block
     return cp932(text + "\nEnterキーで終了します\n");
 }
 
-std::vector<std::int32_t> run(std::int32_t first, std::int32_t last) {
+std::vector<std::int32_t> run(std::int32_t first, std::int32_t last, std::int32_t step = 1) {
     std::vector<std::int32_t> burgers;
-    for (std::int64_t burger = first; burger <= last; ++burger) {
+    for (std::int64_t burger = first; burger <= last; burger += step) {
         burgers.push_back(static_cast<std::int32_t>(burger));
     }
     return burgers;
 }
 
-// Runs of burgers are counted up digit by digit: across every carry, into
-// a longer number, after a jump, and from one block of burgers to the next.
+// Burgers a few apart are counted up digit by digit: across every carry,
+// into a longer number, after a jump, and from one block of burgers to the
+// next.
 TEST(Listing, CountsUpRunsAndFormatsJumps) {
     const std::vector<std::vector<std::int32_t>> cases[] = {
         {run(1, 25)},
@@ -50,6 +51,8 @@ TEST(Listing, CountsUpRunsAndFormatsJumps) {
         {{3}, run(999, 1001), run(199999, 200001), {5000000}},
         {run(999999990, 1000000010), run(2147483640, 2147483647)},
         {{1, 3, 5, 9, 10, 19, 20, 99, 100}},
+        {run(1, 300, 3), run(307, 1000, 7), run(1009, 1100, 9), run(1110, 2000, 10)},
+        {run(999999990, 1000000050, 7), run(2147483600, 2147483647, 9)},
         {{}},
     };
     for (const auto& blocks : cases) {
