@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: MIT
 // The tool's console dialogue, from the first prompt to the end of the
 // process: seed the random source from the clock, ask for the two counts,
-// refuse counts that cannot be served, draw and order the burgers, list
-// them, and hold the console open until Enter.
+// refuse counts that cannot be served, draw the burgers and list them in
+// ascending order, and hold the console open until Enter.
 #pragma once
 
 #include <cstdint>

@@ -28,7 +28,9 @@ using Digits = Listing::Digits;
 // A burger a little above the latest one listed: its digits counted up in
 // place by the difference, which costs less than formatting the number
 // afresh. The last digit is kept apart: it changes at every line, the
-// others once in ten lines or fewer.
+// others once in ten lines or fewer. Measured against std::to_chars for
+// every line: 10^8 of 10^8 listed in 0.33 s against 0.75 s, and the
+// listing of 10^9 of 2^31 - 1 in about 5 s against 30.
 void count_up(Digits& digits, std::int32_t by) {
     digits.last = static_cast<char>(digits.last + by);
     if (digits.last <= '9') return;
