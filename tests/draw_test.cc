@@ -149,6 +149,12 @@ TEST(Draw, TheRuleChoosesOnEachSideOfItsBoundaries) {
         {3100, 3200, DrawForm::leftovers},
         {3099, 3200, DrawForm::bitmap},
         {2147483647, 2147483647, DrawForm::leftovers},
+        // An eighth of the burgers picked, past 2^23 picks, and one more;
+        // 2^23 picks past an eighth, and one more.
+        {12500000, 100000000, DrawForm::halving},
+        {12500001, 100000000, DrawForm::bitmap},
+        {8388608, 20000000, DrawForm::halving},
+        {8388609, 20000000, DrawForm::bitmap},
         // The halving's room at 2^29 bytes, and past it.
         {89478485, 2147483647, DrawForm::halving},
         {89478486, 2147483647, DrawForm::bitmap},
