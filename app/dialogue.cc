@@ -25,6 +25,12 @@ std::string_view refusal_for_read(CountRead result) {
     return console_text::not_an_integer_refusal;
 }
 
+// The seed is the clock's seconds modulo 2^32, so the clock must be read
+// whole: with a 32-bit time_t every second from 2038-01-19 03:14:08 UTC
+// reads as the same error.
+static_assert(sizeof(std::time_t) >= 8,
+              "the calendar clock must be read in 64 bits (_TIME_BITS=64)");
+
 // Every path ends here. A listing or refusal that did not reach standard
 // output must not end in a status that says it did.
 [[noreturn]] void end_process() {
