@@ -2,12 +2,10 @@
 #include <algorithm>
 #include <array>
 #include <bit>
-#include <cstdlib>
-#include <memory>
-#include <new>
 
 #include "draw/draw.h"
 #include "draw/halving.h"
+#include "draw/room.h"
 #include "random/random_source.h"
 
 // How the bitmap works. One bit a burger says whether it has been drawn,
@@ -160,13 +158,10 @@ bool draw_on_bitmap(std::int32_t pick_count, std::int32_t burger_total,
     const std::size_t blocks = (total + block_bits - 1) / block_bits;
     const std::size_t word_count = blocks * block_words;
     const std::size_t batch = batch_size(total, static_cast<std::size_t>(pick_count));
-    // Zeroed memory from calloc costs nothing until it is touched.
-    const std::unique_ptr<Word, decltype(&std::free)> bits(
-        static_cast<Word*>(std::calloc(word_count, sizeof(Word))), &std::free);
-    const std::unique_ptr<std::uint8_t[]> word_counts(new (std::nothrow) std::uint8_t[word_count]);
-    const std::unique_ptr<std::uint16_t[]> block_counts(new (std::nothrow) std::uint16_t[blocks]);
-    const std::unique_ptr<std::uint32_t[]> room(
-        new (std::nothrow) std::uint32_t[placing_room(batch)]);
+    const Room<Word> bits = obtain_zeroed_room<Word>(word_count);
+    const Room<std::uint8_t> word_counts = obtain_room<std::uint8_t>(word_count);
+    const Room<std::uint16_t> block_counts = obtain_room<std::uint16_t>(blocks);
+    const Room<std::uint32_t> room = obtain_room<std::uint32_t>(placing_room(batch));
     if (!bits || !word_counts || !block_counts || !room) return false;
     Bitmap bitmap{{bits.get(), word_count}, {word_counts.get(), word_count},
                   {block_counts.get(), blocks}};

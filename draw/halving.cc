@@ -1,10 +1,9 @@
 // SPDX-License-Identifier: MIT
 #include <algorithm>
-#include <memory>
-#include <new>
 
 #include "draw/draw.h"
 #include "draw/halving.h"
+#include "draw/room.h"
 #include "random/random_source.h"
 
 // How the halving works. The draws' indices are known before any burger is
@@ -126,7 +125,7 @@ bool draw_by_halving(std::int32_t pick_count, std::int32_t burger_total,
                      TakeBurgers take, void* taker) {
     const auto picks = static_cast<std::size_t>(pick_count);
     const std::size_t entries = placing_room(picks);
-    const std::unique_ptr<Entry[]> room(new (std::nothrow) Entry[entries]);
+    const Room<Entry> room = obtain_room<Entry>(entries);
     if (!room) return false;
     const std::span<Entry> draws(room.get(), entries);
     for (std::size_t i = 0; i < picks; ++i) {

@@ -1,10 +1,9 @@
 // SPDX-License-Identifier: MIT
 #include <algorithm>
-#include <memory>
-#include <new>
 
 #include "draw/draw.h"
 #include "draw/halving.h"
+#include "draw/room.h"
 #include "random/random_source.h"
 
 // How the leftovers work. When most burgers are picked, the burgers left
@@ -53,10 +52,20 @@ void hand_over(std::span<const std::uint32_t> gaps, TakeBurgers take,
                void* taker) {
     std::int32_t block[4096];
     std::size_t used = 0;
-    std::int32_t burger = 1;
-    for (std::size_t t = 0; t < gaps.size(); ++t) {
-        for (std::uint32_t left = gaps[t]; left > 0; --left) {
-            block[used++] = burger++;
+    // Counts past the last burger, which can be 2^31 - 1: unsigned.
+    std::uint32_t burger = 1;
+    for (const std::uint32_t gap : gaps) {
+        // A gap's burgers are consecutive: filled a stretch at a time, in
+        // a loop without a branch, which the compiler vectorises.
+        for (std::uint32_t left = gap; left > 0;) {
+            const auto stretch = static_cast<std::uint32_t>(
+                std::min<std::size_t>(left, std::size(block) - used));
+            for (std::uint32_t i = 0; i < stretch; ++i) {
+                block[used + i] = static_cast<std::int32_t>(burger + i);
+            }
+            used += stretch;
+            burger += stretch;
+            left -= stretch;
             if (used == std::size(block)) {
                 take({block, std::size(block)}, taker);
                 used = 0;
@@ -129,8 +138,7 @@ void put_back_by_batches(std::int32_t pick_count, std::int32_t burger_total,
 bool draw_leftovers(std::int32_t pick_count, std::int32_t burger_total,
                     TakeBurgers take, void* taker) {
     const auto leftover_count = static_cast<std::size_t>(burger_total - pick_count);
-    const std::unique_ptr<std::uint32_t[]> gap_room(
-        new (std::nothrow) std::uint32_t[leftover_count + 1]);
+    const Room<std::uint32_t> gap_room = obtain_room<std::uint32_t>(leftover_count + 1);
     if (!gap_room) return false;
     const std::span<std::uint32_t> gaps(gap_room.get(), leftover_count + 1);
     if (leftover_count == 0) {
@@ -144,8 +152,7 @@ bool draw_leftovers(std::int32_t pick_count, std::int32_t burger_total,
         } else {
             const std::size_t batch =
                 batch_size(leftover_count, static_cast<std::size_t>(pick_count));
-            const std::unique_ptr<std::uint32_t[]> room(
-                new (std::nothrow) std::uint32_t[placing_room(batch)]);
+            const Room<std::uint32_t> room = obtain_room<std::uint32_t>(placing_room(batch));
             if (!room) return false;
             put_back_by_batches(pick_count, burger_total, gaps,
                                 {room.get(), placing_room(batch)}, batch);

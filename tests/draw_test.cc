@@ -133,6 +133,53 @@ TEST(Draw, LargestTotalMatchesTheWalkingDraw) {
               ascending(walking_draw(7, 2147483647, 2000)));
 }
 
+// Checks burgers as they are handed over, for draws too large to keep:
+// whether they ascend, how many came and the last of them.
+struct StreamCheck {
+    std::int64_t count = 0;
+    std::int32_t last = 0;
+    bool ascending = true;
+};
+
+// Reads every one of 2^31 burgers: kept out of the sanitizers' reach,
+// where its own loads would cost more than the draw it checks, and the
+// draw is what is under test.
+#if defined(__clang__)
+__attribute__((no_sanitize("address", "undefined", "coverage")))
+#endif
+void check_stream(std::span<const std::int32_t> burgers, void* taker) {
+    auto& check = *static_cast<StreamCheck*>(taker);
+    // Plain pointers: the span's own operations, instrumented, would not
+    // be inlined here.
+    const std::int32_t* const burger = burgers.data();
+    const std::size_t count = burgers.size();
+    if (count == 0) return;
+    bool ascending = burger[0] > check.last;
+    for (std::size_t i = 1; i < count; ++i) ascending &= burger[i] > burger[i - 1];
+    check.ascending = check.ascending && ascending;
+    check.count += static_cast<std::int64_t>(count);
+    check.last = burger[count - 1];
+}
+
+// Nearly every burger of the largest total: the draw counts its burgers
+// up to the last one, 2147483647, and past it.
+TEST(Draw, LargestTotalNearlyAllPickedHandsOverEveryBurgerOnce) {
+#if defined(BURGER_DRAW_UNDER_EMULATOR)
+    GTEST_SKIP() << "2^31 burgers take minutes under an emulator; this runs natively "
+                    "(amd64, i386, and under the sanitizers)";
+#endif
+    constexpr std::int32_t total = 2147483647;
+    for (const std::int32_t leftover_count : {0, 1}) {
+        seed_random(1797595200u);
+        StreamCheck check;
+        ASSERT_TRUE(draw_picks(total - leftover_count, total, check_stream, &check));
+        EXPECT_TRUE(check.ascending) << leftover_count;
+        EXPECT_EQ(check.count, total - leftover_count);
+        // Ascending from 1, the last burger says how many were passed over.
+        EXPECT_GE(check.last, total - leftover_count);
+    }
+}
+
 TEST(Draw, TheRuleChoosesOnEachSideOfItsBoundaries) {
     struct Case {
         std::int32_t pick_count;
