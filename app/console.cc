@@ -2,14 +2,16 @@
 #include "app/console.h"
 
 #if defined(_WIN32)
-#include <io.h>
 #include <windows.h>
+
+#include <cstring>
 
 namespace {
 
 bool output_write_failed = false;
 
-// The console behind a standard stream, or none for a file or a pipe.
+// The console behind a standard handle, or none for a file, a pipe or a
+// device such as NUL.
 HANDLE console_handle(DWORD standard_handle) {
     const HANDLE handle = GetStdHandle(standard_handle);
     DWORD mode = 0;
@@ -24,25 +26,45 @@ HANDLE console_of(std::FILE* out) {
     return nullptr;
 }
 
-bool write_console(HANDLE console, const char* bytes, DWORD size) {
-    while (size > 0) {
+constexpr UINT japanese_code_page = 932;
+
+// Whether `byte` opens a two-byte character of code page 932.
+bool opens_two_bytes(char byte) {
+    const auto value = static_cast<unsigned char>(byte);
+    return (value >= 0x81 && value <= 0x9F) || (value >= 0xE0 && value <= 0xFC);
+}
+
+// Decodes `size` bytes of whole code page 932 characters and writes them
+// to the console as characters.
+bool write_characters(HANDLE console, const char* bytes, std::size_t size) {
+    // A character of one or two bytes is one UTF-16 unit.
+    wchar_t characters[4096];
+    const int decoded = MultiByteToWideChar(japanese_code_page, 0, bytes, static_cast<int>(size),
+                                            characters, static_cast<int>(std::size(characters)));
+    if (decoded <= 0) return size == 0;
+    const wchar_t* left = characters;
+    auto left_count = static_cast<DWORD>(decoded);
+    while (left_count > 0) {
         DWORD written = 0;
-        if (!WriteFile(console, bytes, size, &written, nullptr) || written == 0) {
+        if (!WriteConsoleW(console, left, left_count, &written, nullptr) || written == 0) {
             return false;
         }
-        bytes += written;
-        size -= written;
+        left += written;
+        left_count -= written;
     }
     return true;
 }
 
 }  // namespace
 
-bool input_is_console() { return _isatty(_fileno(stdin)) != 0; }
+bool input_is_console() { return console_handle(STD_INPUT_HANDLE) != nullptr; }
 
-// At a console the bytes go straight to its handle: the C runtime's text
-// mode may decode them in its own locale on the way, and a code page 932
-// console would then show other characters.
+// What a person reads at a console is characters, which the console draws
+// from bytes in its own code page: code page 932 bytes would read rightly
+// only on code page 932. So at a console the texts are decoded as code page
+// 932 and written as characters, whatever the console's code page; line
+// ends go as CR LF, and a block is cut only between two characters. To a
+// file or a pipe the bytes go unchanged, through the text stream.
 void write_text(std::FILE* out, std::string_view text) {
     const HANDLE console = console_of(out);
     if (console == nullptr) {
@@ -51,17 +73,20 @@ void write_text(std::FILE* out, std::string_view text) {
     }
     std::fflush(out);
     char block[4096];
-    DWORD used = 0;
+    std::size_t used = 0;
     bool written = true;
-    for (const char c : text) {
+    for (std::size_t at = 0; at < text.size();) {
+        const std::size_t size = opens_two_bytes(text[at]) && at + 1 < text.size() ? 2 : 1;
         if (used + 2 > sizeof block) {
-            written = written && write_console(console, block, used);
+            written = write_characters(console, block, used) && written;
             used = 0;
         }
-        if (c == '\n') block[used++] = '\r';
-        block[used++] = c;
+        if (text[at] == '\n') block[used++] = '\r';
+        std::memcpy(block + used, text.data() + at, size);
+        used += size;
+        at += size;
     }
-    written = written && write_console(console, block, used);
+    written = write_characters(console, block, used) && written;
     if (!written && out == stdout) output_write_failed = true;
 }
 
