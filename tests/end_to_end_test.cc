@@ -36,6 +36,10 @@ constexpr const char* epoch = "1970-01-01 00:00:00";
 // at once.
 constexpr auto run_deadline = 5s;
 
+// The emulator that runs the tool on another architecture, word by word,
+// or nothing on the machine's own.
+constexpr const char* emulator[] = {BURGER_DRAW_EMULATOR nullptr};
+
 enum class Input { file, closed, open_pipe };
 enum class Output { pipe, full_device, closed };
 
@@ -79,7 +83,13 @@ struct ToolRun {
 #endif
     }
     setenv("ASAN_OPTIONS", sanitizer_options.c_str(), 1);
-    execl(BURGER_DRAW_PATH, BURGER_DRAW_PATH, static_cast<char*>(nullptr));
+    // Under an emulator the tool is started through it, as CTest starts
+    // the tests; the emulator hands the environment, and with it the
+    // clock-pinning library, to the tool.
+    std::vector<const char*> command(std::begin(emulator), std::end(emulator) - 1);
+    command.push_back(BURGER_DRAW_PATH);
+    command.push_back(nullptr);
+    execvp(command[0], const_cast<char* const*>(command.data()));
     _exit(127);
 }
 
@@ -367,6 +377,11 @@ class ListingCheck {
 // full; a draw whose form needs more than the cap is refused, whatever the
 // form.
 TEST(EndToEnd, InLittleMemoryDenseDrawsAreServedAndLargerOnesRefused) {
+#if defined(BURGER_DRAW_UNDER_EMULATOR)
+    GTEST_SKIP() << "qemu-user ignores the address-space limit that the tool is run "
+                    "under, so no cap holds it there; the caps are tested where the "
+                    "tool runs natively (amd64, i386)";
+#endif
     constexpr rlim_t cap = rlim_t{32} << 20;
     constexpr std::int32_t total = 10000000;
     for (const std::int32_t leftover_count : {0, 3}) {
@@ -391,6 +406,32 @@ TEST(EndToEnd, InLittleMemoryDenseDrawsAreServedAndLargerOnesRefused) {
         EXPECT_EQ(run.err, "");
         EXPECT_EQ(run.status, 0) << input;
     }
+}
+
+// However little address space the tool has, it either cannot start at
+// all (the kernel or the loader cannot map it: no text, and no status 0)
+// or it lists the burgers or refuses for want of memory, and ends with 0.
+TEST(EndToEnd, UnderAnyAddressSpaceLimitItListsOrRefuses) {
+#if defined(BURGER_DRAW_UNDER_EMULATOR) || defined(BURGER_DRAW_SANITIZED)
+    GTEST_SKIP() << "needs the tool to run natively under an address-space limit, which "
+                    "neither an emulator nor the sanitizers' shadow memory allows";
+#endif
+    const std::string listed = listing({1, 7, 10});
+    const std::string refused = refusal(both_prompts, "選ぶ個数の値が0ではいけません\n");
+    int listings = 0;
+    int refusals = 0;
+    for (rlim_t cap = rlim_t{1} << 20; cap <= rlim_t{12} << 20; cap += rlim_t{64} << 10) {
+        const ToolRun run = run_tool("3\n10\n", {.memory_cap = cap});
+        if (run.status != 0 && run.out.empty()) continue;
+        listings += run.out == listed;
+        refusals += run.out == refused;
+        EXPECT_TRUE(run.status == 0 && (run.out == listed || run.out == refused))
+            << "under " << (cap >> 10) << " KiB: status " << run.status << ", wrote "
+            << readable(run.out) << " and on standard error " << readable(run.err);
+    }
+    // Both ends were reached: the limits ran from too little to enough.
+    EXPECT_GT(refusals, 0);
+    EXPECT_GT(listings, 0);
 }
 
 // Whatever the bytes, the dialogue is whole: the first prompt, then a
@@ -431,6 +472,7 @@ TEST(EndToEnd, ListingFollowsTheClock) {
     const Case cases[] = {
         {"2026-12-18 12:00:00", 1797595200u, 100, 40},
         {"2038-01-19 03:14:08", 2147483648u, 5000, 4999},
+        {"2040-06-01 00:00:00", 2222121600u, 100, 40},
         {"2106-02-07 06:28:15", 4294967295u, 2147483647, 1000},
     };
     for (const auto& c : cases) {
