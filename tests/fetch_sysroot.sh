@@ -28,5 +28,6 @@ if ! (cd "$work" && apt-get download -q "${packages[@]/%/:$arch}") > "$work/log"
   exit 1
 fi
 rm -rf "$target"
+mkdir -p "$target"
 for deb in "$work"/*.deb; do dpkg-deb -x "$deb" "$target"; done
 echo "unpacked ${packages[*]} for $arch into $target"
