@@ -8,7 +8,7 @@
 #include <span>
 #include <string>
 
-#include "draw/draw.h"
+#include "draw/forms.h"
 #include "random/random_source.h"
 
 namespace {
@@ -20,13 +20,12 @@ void keep(std::span<const std::int32_t> burgers, void* sum) {
 void time_form(benchmark::State& state, DrawForm form) {
     const auto pick_count = static_cast<std::int32_t>(state.range(0));
     const auto burger_total = static_cast<std::int32_t>(state.range(1));
-    const auto draw = form == DrawForm::halving  ? draw_by_halving
-                      : form == DrawForm::bitmap ? draw_on_bitmap
-                                                 : draw_leftovers;
     std::int64_t sum = 0;
     for (auto _ : state) {
         seed_random(1797595200u);
-        if (!draw(pick_count, burger_total, keep, &sum)) state.SkipWithError("no memory");
+        if (!draw_in_form(form, pick_count, burger_total, keep, &sum)) {
+            state.SkipWithError("no memory");
+        }
     }
     benchmark::DoNotOptimize(sum);
     state.SetItemsProcessed(state.iterations() * pick_count);

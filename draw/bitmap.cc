@@ -3,19 +3,19 @@
 #include <array>
 #include <bit>
 
-#include "draw/draw.h"
-#include "draw/halving.h"
+#include "draw/forms.h"
+#include "draw/placing.h"
 #include "draw/room.h"
 #include "random/random_source.h"
 
 // How the bitmap works. One bit a burger says whether it has been drawn,
 // with counts of the free burgers of each word of 64 and each block of 512.
-// The draws are taken a batch at a time: the halving places a batch among
-// the burgers free before it, in ascending order, and one walk along the
-// counts then finds each of those free burgers and marks it drawn. The
-// halving's time grows with the log of the batch, not of every pick, and
-// its room with the batch; at the end a scan of the bits gives the burgers
-// in ascending order.
+// The draws are taken a batch at a time: a batch is placed (draw/placing.h)
+// among the burgers free before it, in ascending order, and one walk along
+// the counts then finds each of those free burgers and marks it drawn.
+// Placing takes time that grows with the log of the batch, not of every
+// pick, and room with the batch; at the end a scan of the bits gives the
+// burgers in ascending order.
 //
 // Measured on one core against a Fenwick tree of the blocks' counts, each
 // draw searched on its own (32 at a time, side by side): 59 against 173 ns
@@ -28,21 +28,50 @@ using Word = std::uint64_t;
 constexpr std::size_t word_bits = 64;
 constexpr std::size_t block_words = 8;
 constexpr std::size_t block_bits = word_bits * block_words;
+// The free burgers of a word, and of a block, are counted in these.
+using WordCount = std::uint8_t;
+using BlockCount = std::uint16_t;
+static_assert(word_bits <= UINT8_MAX && block_bits <= UINT16_MAX);
+
+// The largest total has this many words, in whole blocks. A word's index
+// and a rank in it, packed into 32 bits, say where a draw lands.
+constexpr std::size_t most_words =
+    (std::size_t{INT32_MAX} + block_bits - 1) / block_bits * block_words;
+constexpr unsigned rank_bits = 6;
+static_assert(std::size_t{1} << rank_bits == word_bits);
+static_assert((std::uint64_t{most_words} << rank_bits) <= std::uint64_t{UINT32_MAX} + 1);
 
 // The bits, and the free burgers of each word and each block of them.
 struct Bitmap {
     std::span<Word> words;
-    std::span<std::uint8_t> word_free;
-    std::span<std::uint16_t> block_free;
+    std::span<WordCount> word_free;
+    std::span<BlockCount> block_free;
 };
 
 // Draws placed at once: a batch of a sixty-fourth of the burgers keeps the
-// walk along the blocks to one block for every eight draws. The halving's
-// time a draw grows with the log of the batch, so batches are no larger.
+// walk along the blocks to one block for every eight draws. Placing takes
+// time a draw that grows with the log of the batch, so batches are no
+// larger. The sixty-fourth and the clamps tune speed only (any batch gives
+// the same burgers), within the memory bound, which a batch's room counts
+// toward.
 std::size_t batch_size(std::size_t burger_total, std::size_t pick_count) {
     constexpr std::size_t smallest = std::size_t{1} << 12;
     constexpr std::size_t largest = std::size_t{1} << 20;
     return std::min(pick_count, std::clamp(burger_total / 64, smallest, largest));
+}
+
+// What the bitmap holds for the counts.
+struct Sizes {
+    std::size_t blocks;
+    std::size_t words;  // in whole blocks
+    std::size_t batch;
+};
+
+Sizes sizes_for(std::int32_t pick_count, std::int32_t burger_total) {
+    const auto total = static_cast<std::size_t>(burger_total);
+    const std::size_t blocks = (total + block_bits - 1) / block_bits;
+    return {blocks, blocks * block_words,
+            batch_size(total, static_cast<std::size_t>(pick_count))};
 }
 
 // The position of the set bit of `byte` with `rank` set bits below it,
@@ -94,9 +123,6 @@ void ask_for(const Word* word) {
 // for well before it is needed, since at the largest totals the words are
 // far apart in memory.
 void mark_batch(std::span<std::uint32_t> positions, Bitmap& bitmap) {
-    // Below 2^31 burgers there are fewer than 2^25 words: a word and a
-    // rank in it fit in the position's 32 bits.
-    constexpr unsigned rank_bits = 6;
     std::size_t block = 0;
     std::uint32_t free_below = 0;  // in the blocks before `block`, as it was
     std::uint32_t marked_here = 0;
@@ -104,7 +130,7 @@ void mark_batch(std::span<std::uint32_t> positions, Bitmap& bitmap) {
         const std::uint32_t rank = position - 1;
         while (rank >= free_below + bitmap.block_free[block]) {
             free_below += bitmap.block_free[block];
-            bitmap.block_free[block] -= static_cast<std::uint16_t>(marked_here);
+            bitmap.block_free[block] -= static_cast<BlockCount>(marked_here);
             marked_here = 0;
             ++block;
         }
@@ -120,7 +146,7 @@ void mark_batch(std::span<std::uint32_t> positions, Bitmap& bitmap) {
         ++marked_here;
         position = static_cast<std::uint32_t>(word << rank_bits) | rank_in_word;
     }
-    bitmap.block_free[block] -= static_cast<std::uint16_t>(marked_here);
+    bitmap.block_free[block] -= static_cast<BlockCount>(marked_here);
 
     constexpr std::size_t ahead = 16;
     for (std::size_t i = 0; i < positions.size(); ++i) {
@@ -152,15 +178,20 @@ void hand_over(std::span<const Word> words, TakeBurgers take, void* taker) {
 
 }  // namespace
 
+std::uint64_t bitmap_room_bytes(std::int32_t pick_count, std::int32_t burger_total) {
+    const Sizes sizes = sizes_for(pick_count, burger_total);
+    return std::uint64_t{sizes.words} * (sizeof(Word) + sizeof(WordCount)) +
+           std::uint64_t{sizes.blocks} * sizeof(BlockCount) +
+           std::uint64_t{placing_room(sizes.batch)} * sizeof(std::uint32_t);
+}
+
 bool draw_on_bitmap(std::int32_t pick_count, std::int32_t burger_total,
                     TakeBurgers take, void* taker) {
     const auto total = static_cast<std::size_t>(burger_total);
-    const std::size_t blocks = (total + block_bits - 1) / block_bits;
-    const std::size_t word_count = blocks * block_words;
-    const std::size_t batch = batch_size(total, static_cast<std::size_t>(pick_count));
+    const auto [blocks, word_count, batch] = sizes_for(pick_count, burger_total);
     const Room<Word> bits = obtain_zeroed_room<Word>(word_count);
-    const Room<std::uint8_t> word_counts = obtain_room<std::uint8_t>(word_count);
-    const Room<std::uint16_t> block_counts = obtain_room<std::uint16_t>(blocks);
+    const Room<WordCount> word_counts = obtain_room<WordCount>(word_count);
+    const Room<BlockCount> block_counts = obtain_room<BlockCount>(blocks);
     const Room<std::uint32_t> room = obtain_room<std::uint32_t>(placing_room(batch));
     if (!bits || !word_counts || !block_counts || !room) return false;
     Bitmap bitmap{{bits.get(), word_count}, {word_counts.get(), word_count},
@@ -170,11 +201,11 @@ bool draw_on_bitmap(std::int32_t pick_count, std::int32_t burger_total,
     // The bits past the last burger are never reached: the counts hold only
     // real burgers, and those come first.
     for (std::size_t w = 0; w < word_count; ++w) {
-        bitmap.word_free[w] = static_cast<std::uint8_t>(
+        bitmap.word_free[w] = static_cast<WordCount>(
             std::min(word_bits, total - std::min(total, w * word_bits)));
     }
     for (std::size_t b = 0; b < blocks; ++b) {
-        bitmap.block_free[b] = static_cast<std::uint16_t>(std::min(block_bits, total - b * block_bits));
+        bitmap.block_free[b] = static_cast<BlockCount>(std::min(block_bits, total - b * block_bits));
     }
     for (std::int32_t drawn = 0; drawn < pick_count;) {
         const std::int32_t free_burgers = burger_total - drawn;

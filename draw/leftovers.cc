@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: MIT
 #include <algorithm>
 
-#include "draw/draw.h"
-#include "draw/halving.h"
+#include "draw/forms.h"
+#include "draw/placing.h"
 #include "draw/room.h"
 #include "random/random_source.h"
 
@@ -18,10 +18,10 @@
 // With a few left over, each draw put back moves their places directly,
 // all of them side by side. With more, the places are kept as gaps (the
 // drawn burgers just below each left-over burger, and above the last),
-// and the draws are put back a batch at a time: the halving places a batch
-// among the burgers free before it, which says how many of the burgers
-// present after the batch stand below each of its burgers, and one walk
-// along the gaps then counts each burger into its gap. Measured on one core
+// and the draws are put back a batch at a time: a batch is placed
+// (draw/placing.h) among the burgers free before it, which says how many of
+// the burgers present after the batch stand below each of its burgers, and
+// one walk along the gaps then counts each burger into its gap. Measured on one core
 // for 9*10^6 of 10^7: 68 ns a pick, against 190 for a Fenwick tree of the
 // gaps searched for each draw on its own.
 
@@ -30,15 +30,18 @@ namespace {
 // Up to this many left over, the places are moved directly: a draw costs
 // a compare and an add for each of them, side by side. Measured for picks
 // of 10^7 (ns a pick, directly against by batches): 16 left over 3.8
-// against 35, 128 27 against 36, 256 42 against 35.
+// against 35, 128 27 against 36, 256 42 against 35. It tunes speed only:
+// either way gives the same burgers.
 constexpr std::size_t few_left_over = 192;
 
 // Draws put back at once: twice as many as the burgers left over keeps the
 // walk along the gaps to one gap for every two draws, and the batch's room
-// within 12 bytes a left-over burger. Past 2^21 left over the batch stays
-// at 2^22, and a draw's share of the walk grows again, to 16 gaps at 2^26
-// left over. The halving's time a draw grows with the log of the batch,
-// so batches are no larger.
+// within 12 bytes a left-over burger, which with the gaps' 4 is the
+// memory bound. Past 2^21 left over the batch stays at 2^22, and a draw's
+// share of the walk grows again, to 16 gaps at 2^26 left over. Placing
+// takes time a draw that grows with the log of the batch, so batches are
+// no larger. The sizes tune speed only (any batch gives the same burgers),
+// within that bound.
 std::size_t batch_size(std::size_t leftover_count, std::size_t pick_count) {
     constexpr std::size_t smallest = std::size_t{1} << 12;
     constexpr std::size_t largest = std::size_t{1} << 22;
@@ -133,7 +136,23 @@ void put_back_by_batches(std::int32_t pick_count, std::int32_t burger_total,
     }
 }
 
+// The batch the draws are put back in, or none when they are moved
+// directly.
+std::size_t batch_for(std::int32_t pick_count, std::int32_t burger_total) {
+    const auto leftover_count = static_cast<std::size_t>(burger_total - pick_count);
+    return leftover_count <= few_left_over
+               ? 0
+               : batch_size(leftover_count, static_cast<std::size_t>(pick_count));
+}
+
 }  // namespace
+
+std::uint64_t leftovers_room_bytes(std::int32_t pick_count, std::int32_t burger_total) {
+    const auto leftover_count = static_cast<std::size_t>(burger_total - pick_count);
+    const std::size_t batch = batch_for(pick_count, burger_total);
+    return (std::uint64_t{leftover_count} + 1 + (batch == 0 ? 0 : placing_room(batch))) *
+           sizeof(std::uint32_t);
+}
 
 bool draw_leftovers(std::int32_t pick_count, std::int32_t burger_total,
                     TakeBurgers take, void* taker) {
@@ -150,8 +169,7 @@ bool draw_leftovers(std::int32_t pick_count, std::int32_t burger_total,
         if (leftover_count <= few_left_over) {
             put_back_one_by_one(pick_count, burger_total, gaps);
         } else {
-            const std::size_t batch =
-                batch_size(leftover_count, static_cast<std::size_t>(pick_count));
+            const std::size_t batch = batch_for(pick_count, burger_total);
             const Room<std::uint32_t> room = obtain_room<std::uint32_t>(placing_room(batch));
             if (!room) return false;
             put_back_by_batches(pick_count, burger_total, gaps,

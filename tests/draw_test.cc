@@ -5,25 +5,30 @@
 
 #include <algorithm>
 #include <numeric>
+#include <optional>
+#include <ostream>
+#include <string>
 #include <vector>
 
+#include "draw/forms.h"
 #include "plain_draw.h"
 #include "random/random_source.h"
 
 namespace {
 
-using DrawFunction = bool (*)(std::int32_t, std::int32_t, TakeBurgers, void*);
-
+// A form of the draw, or the one the rule chooses.
 struct Form {
     const char* name;
-    DrawFunction draw;
+    std::optional<DrawForm> form;
 };
 
-const Form forms[] = {
-    {"halving", draw_by_halving},
-    {"bitmap", draw_on_bitmap},
-    {"leftovers", draw_leftovers},
-    {"the chosen form", draw_picks},
+void PrintTo(const Form& form, std::ostream* out) { *out << form.name; }
+
+const Form every_form[] = {
+    {"halving", DrawForm::halving},
+    {"bitmap", DrawForm::bitmap},
+    {"leftovers", DrawForm::leftovers},
+    {"chosen", std::nullopt},
 };
 
 void append(std::span<const std::int32_t> burgers, void* taker) {
@@ -31,24 +36,86 @@ void append(std::span<const std::int32_t> burgers, void* taker) {
     all.insert(all.end(), burgers.begin(), burgers.end());
 }
 
-// Every burger the draw hands over, in the order it hands them over.
-std::vector<std::int32_t> drawn(DrawFunction draw, std::uint32_t seconds,
-                                std::int32_t pick_count, std::int32_t burger_total) {
-    seed_random(seconds);
-    std::vector<std::int32_t> burgers;
-    EXPECT_TRUE(draw(pick_count, burger_total, append, &burgers));
-    return burgers;
-}
-
 std::vector<std::int32_t> ascending(std::vector<std::int32_t> burgers) {
     std::sort(burgers.begin(), burgers.end());
     return burgers;
 }
 
-TEST(Draw, SeedZeroThreeOfTenGivesTheKnownBurgers) {
-    for (const Form& form : forms) {
-        EXPECT_EQ(drawn(form.draw, 0, 3, 10), (std::vector<std::int32_t>{1, 7, 10}))
-            << form.name;
+// Every case runs once for each form, and a failure names the form.
+class EveryForm : public testing::TestWithParam<Form> {
+  protected:
+    // Whether the form serves the counts in memory a test may take: a form
+    // the rule would not choose for them may need gigabytes (the leftovers
+    // for a few picks of a large total), though it gives the same burgers.
+    bool fits(std::int32_t pick_count, std::int32_t burger_total) const {
+        constexpr std::uint64_t ceiling = std::uint64_t{600} << 20;
+        const std::optional<DrawForm> form = GetParam().form;
+        return !form || form_room_bytes(*form, pick_count, burger_total) <= ceiling;
+    }
+
+    // Every burger the form hands over, in the order it hands them over.
+    std::vector<std::int32_t> drawn(std::uint32_t seconds, std::int32_t pick_count,
+                                    std::int32_t burger_total) const {
+        seed_random(seconds);
+        std::vector<std::int32_t> burgers;
+        const std::optional<DrawForm> form = GetParam().form;
+        EXPECT_TRUE(form ? draw_in_form(*form, pick_count, burger_total, append, &burgers)
+                         : draw_picks(pick_count, burger_total, append, &burgers));
+        return burgers;
+    }
+};
+
+INSTANTIATE_TEST_SUITE_P(Draw, EveryForm, testing::ValuesIn(every_form),
+                         [](const testing::TestParamInfo<Form>& info) {
+                             return std::string(info.param.name);
+                         });
+
+// FNV-1a of the listing's numbers, each in decimal and a line end.
+std::uint64_t digest(const std::vector<std::int32_t>& burgers) {
+    std::uint64_t hash = 14695981039346656037u;
+    for (const std::int32_t burger : burgers) {
+        for (const char c : std::to_string(burger) + "\n") {
+            hash = (hash ^ static_cast<unsigned char>(c)) * 1099511628211u;
+        }
+    }
+    return hash;
+}
+
+// The frozen definition (doc/frozen.md), held to the burgers it gave when
+// it was frozen, found by the plain draws of tests/plain_draw.h. A change
+// to the seeding, the step, the bounded index or the k-th free burger,
+// in any form, changes some of these.
+TEST_P(EveryForm, GivesTheFrozenBurgers) {
+    struct Golden {
+        std::uint32_t seconds;
+        std::int32_t pick_count;
+        std::int32_t burger_total;
+        std::vector<std::int32_t> burgers;  // or, for many, only their digest
+        std::uint64_t digest;
+    };
+    const Golden cases[] = {
+        // The definition's own example: the clock at the epoch, seed 0.
+        {0, 3, 10, {1, 7, 10}, 0xd0c9a0d65ca760cc},
+        // The README's and the manual pages' example: 2026-12-18 12:00:00 UTC.
+        {1797595200, 3, 10, {1, 9, 10}, 0x9c78787c08b6bc6e},
+        {0, 1, 2147483647, {347}, 0x8557660255a27d5f},
+        {4294967295, 3, 2147483647, {737319812, 1408188581, 1903449243}, 0x573599413c795e97},
+        {2147483648, 4999, 5000, {}, 0xb930e77ab3daf285},
+        {7, 1000, 5000, {}, 0x705e26c31bf6ac8c},
+        {4294967295, 2000, 2147483647, {}, 0xdb816174e72613e2},
+        {1797595200, 100000, 300000, {}, 0x3c103902cb4d4690},
+        {2147483647, 150001, 300000, {}, 0xb8838fced62e2ea4},
+        {2222121600, 299990, 300000, {}, 0xe56c39891da519c2},
+    };
+    for (const Golden& c : cases) {
+        if (!fits(c.pick_count, c.burger_total)) continue;
+        const auto burgers = drawn(c.seconds, c.pick_count, c.burger_total);
+        if (!c.burgers.empty()) {
+            EXPECT_EQ(burgers, c.burgers);
+        }
+        EXPECT_EQ(burgers.size(), static_cast<std::size_t>(c.pick_count));
+        EXPECT_EQ(digest(burgers), c.digest)
+            << "seed " << c.seconds << ", " << c.pick_count << " of " << c.burger_total;
     }
 }
 
@@ -57,7 +124,7 @@ TEST(Draw, SeedZeroThreeOfTenGivesTheKnownBurgers) {
 // and several, many draws in one block of the bitmap or one gap of the
 // leftovers, left-over burgers moved one by one and by batches, totals on
 // both sides of a word and a block, handing over in more than one block.
-TEST(Draw, EveryFormMatchesTheShiftingPool) {
+TEST_P(EveryForm, MatchesTheShiftingPool) {
     std::uint32_t seconds = 1;
     for (const std::int32_t burger_total :
          {1, 2, 3, 10, 31, 64, 65, 100, 511, 512, 513, 1000, 4097, 20000}) {
@@ -68,39 +135,64 @@ TEST(Draw, EveryFormMatchesTheShiftingPool) {
               burger_total - 32, burger_total - 2, burger_total - 1, burger_total}) {
             if (pick_count < 1 || pick_count > burger_total) continue;
             seconds = seconds * 2654435761u + 17u;
-            const auto expected =
-                ascending(shifting_pool_draw(seconds, burger_total, pick_count));
-            for (const Form& form : forms) {
-                ASSERT_EQ(drawn(form.draw, seconds, pick_count, burger_total), expected)
-                    << form.name << ": seed " << seconds << ", " << pick_count
-                    << " of " << burger_total;
-            }
+            ASSERT_EQ(drawn(seconds, pick_count, burger_total),
+                      ascending(shifting_pool_draw(seconds, burger_total, pick_count)))
+                << "seed " << seconds << ", " << pick_count << " of " << burger_total;
         }
     }
 }
 
-// Past the shifting pool's reach: 300000 burgers against the ranked tree,
-// where the bitmap and the leftovers work in many batches.
-TEST(Draw, LargeDrawsMatchTheRankedTree) {
-    constexpr std::int32_t total = 300000;
-    for (const std::int32_t pick_count : {20000, total / 2, total - 5000}) {
-        const std::uint32_t seconds = 1797595200u + static_cast<std::uint32_t>(pick_count);
-        const auto expected = ascending(ranked_tree_draw(seconds, total, pick_count));
-        for (const Form& form : forms) {
-            EXPECT_EQ(drawn(form.draw, seconds, pick_count, total), expected)
-                << form.name << ": " << pick_count << " of " << total;
+// Past the shifting pool's reach: against the ranked tree, where the bitmap
+// and the leftovers work in many batches, and a batch of the bitmap ends
+// in the middle of a block.
+TEST_P(EveryForm, LargeDrawsMatchTheRankedTree) {
+    struct Case {
+        std::uint32_t seconds;
+        std::int32_t pick_count;
+        std::int32_t burger_total;
+    };
+    for (const Case c : {Case{1797595220, 20000, 300000}, Case{1797595250, 150000, 300000},
+                         Case{1797595280, 295000, 300000}, Case{0, 200001, 400000}}) {
+        EXPECT_EQ(drawn(c.seconds, c.pick_count, c.burger_total),
+                  ascending(ranked_tree_draw(c.seconds, c.burger_total, c.pick_count)))
+            << "seed " << c.seconds << ", " << c.pick_count << " of " << c.burger_total;
+    }
+}
+
+TEST_P(EveryForm, PickingEveryBurgerListsThemAll) {
+    for (const std::int32_t total : {1, 2, 5, 4096, 4097, 100000}) {
+        std::vector<std::int32_t> every(static_cast<std::size_t>(total));
+        std::iota(every.begin(), every.end(), 1);
+        EXPECT_EQ(drawn(99, total, total), every) << total;
+    }
+}
+
+// The largest total, against the walking draw, which holds only the picks:
+// every word and block of 2^31 - 1 burgers in the bitmap.
+TEST_P(EveryForm, LargestTotalMatchesTheWalkingDraw) {
+    if (!fits(1, 2147483647)) {
+        GTEST_SKIP() << "a few picks of 2^31 - 1 leave over 2^31 burgers, 8 GiB of gaps";
+    }
+    for (const std::uint32_t seconds : {0u, 0x80000000u, 0xFFFFFFFFu}) {
+        for (const std::int32_t pick_count : {1, 3, 2000}) {
+            EXPECT_EQ(drawn(seconds, pick_count, 2147483647),
+                      ascending(walking_draw(seconds, 2147483647, pick_count)))
+                << "seed " << seconds << ", " << pick_count << " of 2147483647";
         }
     }
 }
 
-// Most of a large total picked: every burger but the few left over, which
-// the plain oracle finds by putting the draws back one by one.
+// Most of a large total picked, in the leftovers and the form the rule
+// chooses: every burger but the few left over, which the plain oracle
+// finds by putting the draws back one by one. 16777299 of 16777300 skips
+// the generator past 2^24 steps.
 TEST(Draw, LargeDenseDrawsLeaveOverWhatTheOracleFinds) {
     struct Case {
         std::int32_t burger_total;
         std::int32_t leftover_count;
     };
-    for (const Case c : {Case{10000000, 1}, Case{2000000, 150}, Case{500000, 1000}}) {
+    for (const Case c : {Case{10000000, 1}, Case{16777300, 1}, Case{2000000, 150},
+                         Case{500000, 1000}}) {
         const std::int32_t pick_count = c.burger_total - c.leftover_count;
         const std::uint32_t seconds = 4000000000u + static_cast<std::uint32_t>(c.leftover_count);
         const auto left_over = left_over_burgers(seconds, c.burger_total, pick_count);
@@ -113,24 +205,14 @@ TEST(Draw, LargeDenseDrawsLeaveOverWhatTheOracleFinds) {
                 expected.push_back(burger);
             }
         }
-        for (const DrawFunction draw : {draw_leftovers, draw_picks}) {
-            EXPECT_EQ(drawn(draw, seconds, pick_count, c.burger_total), expected)
-                << pick_count << " of " << c.burger_total;
+        for (const auto form : {std::optional{DrawForm::leftovers}, std::optional<DrawForm>{}}) {
+            seed_random(seconds);
+            std::vector<std::int32_t> burgers;
+            ASSERT_TRUE(form ? draw_in_form(*form, pick_count, c.burger_total, append, &burgers)
+                             : draw_picks(pick_count, c.burger_total, append, &burgers));
+            EXPECT_EQ(burgers, expected) << pick_count << " of " << c.burger_total;
         }
     }
-}
-
-TEST(Draw, LargestTotalMatchesTheWalkingDraw) {
-    for (const std::uint32_t seconds : {0u, 0x80000000u, 0xFFFFFFFFu}) {
-        for (const std::int32_t pick_count : {1, 3, 2000}) {
-            EXPECT_EQ(drawn(draw_picks, seconds, pick_count, 2147483647),
-                      ascending(walking_draw(seconds, 2147483647, pick_count)))
-                << seconds << " " << pick_count;
-        }
-    }
-    // The bitmap at its largest: every word and block of 2^31 - 1 burgers.
-    EXPECT_EQ(drawn(draw_on_bitmap, 7, 2000, 2147483647),
-              ascending(walking_draw(7, 2147483647, 2000)));
 }
 
 // Checks burgers as they are handed over, for draws too large to keep:
@@ -180,50 +262,42 @@ TEST(Draw, LargestTotalNearlyAllPickedHandsOverEveryBurgerOnce) {
     }
 }
 
-TEST(Draw, TheRuleChoosesOnEachSideOfItsBoundaries) {
-    struct Case {
-        std::int32_t pick_count;
-        std::int32_t burger_total;
-        DrawForm form;
-    };
-    const Case cases[] = {
-        {1, 1, DrawForm::leftovers},
-        {3, 10, DrawForm::halving},
-        // Half the burgers picked, and one more.
-        {500, 1000, DrawForm::halving},
-        {501, 1000, DrawForm::bitmap},
-        // A thirty-second of the burgers left over, and one more.
-        {3100, 3200, DrawForm::leftovers},
-        {3099, 3200, DrawForm::bitmap},
-        {2147483647, 2147483647, DrawForm::leftovers},
-        // An eighth of the burgers picked, past 2^23 picks, and one more;
-        // 2^23 picks past an eighth, and one more.
-        {12500000, 100000000, DrawForm::halving},
-        {12500001, 100000000, DrawForm::bitmap},
-        {8388608, 20000000, DrawForm::halving},
-        {8388609, 20000000, DrawForm::bitmap},
-        // The halving's room at 2^29 bytes, and past it.
-        {89478485, 2147483647, DrawForm::halving},
-        {89478486, 2147483647, DrawForm::bitmap},
-        {1073741823, 2147483647, DrawForm::bitmap},
-        {1073741824, 2147483647, DrawForm::bitmap},
-        {2080374784, 2147483647, DrawForm::leftovers},
-        {2080374783, 2147483647, DrawForm::bitmap},
-    };
-    for (const Case& c : cases) {
-        EXPECT_EQ(choose_draw_form(c.pick_count, c.burger_total), c.form)
-            << c.pick_count << " of " << c.burger_total;
+// The rule keeps every shape within the memory bound of draw_picks(): at
+// most 4 MiB and 16 bytes for each pick or burger left over, whichever are
+// fewer, and never above 600 MiB. Its other boundaries tune speed, so a
+// grid of shapes holds them to the bound rather than to their places.
+TEST(Draw, TheRuleKeepsEveryShapeWithinTheMemoryBound) {
+    constexpr std::int64_t mebibyte = std::int64_t{1} << 20;
+    const std::int32_t totals[] = {1, 2, 10, 100, 1000, 4096, 10000, 100000, 1000000,
+                                   4194304, 10000000, 16000000, 100000000, 67108864,
+                                   1000000000, 2147483647};
+    for (const std::int32_t total : totals) {
+        std::vector<std::int64_t> picks = {1, 2, 3, 192, 193, 4096, std::int64_t{1} << 23,
+                                           (std::int64_t{1} << 23) + 1, 89478485, 89478486};
+        for (std::int64_t share = 1; share <= 64; ++share) {
+            for (const std::int64_t near : {-1, 0, 1}) {
+                picks.push_back(total * share / 64 + near);
+                picks.push_back(total - total * share / 64 + near);
+            }
+        }
+        for (const std::int64_t left : {0, 1, 192, 193, 1 << 20}) picks.push_back(total - left);
+        for (const std::int64_t pick_count : picks) {
+            if (pick_count < 1 || pick_count > total) continue;
+            const auto pick = static_cast<std::int32_t>(pick_count);
+            const std::int64_t fewer = std::min<std::int64_t>(pick, total - pick);
+            const std::int64_t bound = std::min(4 * mebibyte + 16 * fewer, 600 * mebibyte);
+            const DrawForm form = choose_draw_form(pick, total);
+            EXPECT_LE(static_cast<std::int64_t>(form_room_bytes(form, pick, total)), bound)
+                << pick << " of " << total << " in form " << static_cast<int>(form);
+        }
     }
 }
 
-TEST(Draw, PickingEveryBurgerListsThemAll) {
-    for (const std::int32_t total : {1, 2, 5, 4096, 4097, 100000}) {
-        std::vector<std::int32_t> every(static_cast<std::size_t>(total));
-        std::iota(every.begin(), every.end(), 1);
-        for (const Form& form : forms) {
-            EXPECT_EQ(drawn(form.draw, 99, total, total), every) << form.name << " " << total;
-        }
-    }
+// The halving's room limit guards the ceiling: the last count it serves
+// at any share of the burgers, and the first it leaves to the bitmap.
+TEST(Draw, TheHalvingGivesWayAtItsRoomLimit) {
+    EXPECT_EQ(choose_draw_form(89478485, 2147483647), DrawForm::halving);
+    EXPECT_EQ(choose_draw_form(89478486, 2147483647), DrawForm::bitmap);
 }
 
 }  // namespace

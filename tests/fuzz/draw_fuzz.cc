@@ -8,7 +8,7 @@
 #include <cstring>
 #include <vector>
 
-#include "draw/draw.h"
+#include "draw/forms.h"
 #include "plain_draw.h"
 #include "random/random_source.h"
 
@@ -34,12 +34,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     auto expected = shifting_pool_draw(seconds, burger_total, pick_count);
     std::sort(expected.begin(), expected.end());
-    for (const auto draw : {draw_by_halving, draw_on_bitmap, draw_leftovers, draw_picks}) {
+    // Each form, and the one the rule chooses.
+    for (const DrawForm form : {DrawForm::halving, DrawForm::bitmap, DrawForm::leftovers,
+                                choose_draw_form(pick_count, burger_total)}) {
         seed_random(seconds);
         std::vector<std::int32_t> burgers;
-        if (!draw(pick_count, burger_total, append, &burgers) || burgers != expected) {
-            std::fprintf(stderr, "draw differs: seed %u, %d of %d\n", seconds,
-                         pick_count, burger_total);
+        if (!draw_in_form(form, pick_count, burger_total, append, &burgers) ||
+            burgers != expected) {
+            std::fprintf(stderr, "draw differs in form %d: seed %u, %d of %d\n",
+                         static_cast<int>(form), seconds, pick_count, burger_total);
             std::abort();
         }
     }
