@@ -41,6 +41,41 @@ static_assert(sizeof(std::time_t) >= 8,
     std::exit(0);
 }
 
+// Holds the console open: at an interactive console the rest of the line
+// that held the last number is thrown away and a fresh Enter is awaited;
+// from a file or a pipe the next unread character ends the wait. Returns at
+// once when standard input has ended.
+void wait_for_enter() {
+    std::fflush(stdout);
+    // Ended input stays ended: some C runtimes read a console again after
+    // its end-of-input key.
+    if (std::feof(stdin)) {
+        return;
+    }
+    // A console hands over input a line at a time, so what is buffered and
+    // unread there is the rest of the line that held the last number.
+    if (input_is_console()) {
+        int c = std::getchar();
+        while (c != '\n' && c != EOF) {
+            c = std::getchar();
+        }
+        if (c == EOF) {
+            return;
+        }
+    }
+    std::getchar();
+}
+
+// Writes `first_line` and the two closing lines of every refusal, waits for
+// Enter and ends the process. Memory already held is left to the exit.
+[[noreturn]] void refuse_and_exit(std::string_view first_line) {
+    write_text(stdout, first_line);
+    write_text(stdout, console_text::forced_end);
+    write_text(stdout, console_text::press_enter);
+    wait_for_enter();
+    end_process();
+}
+
 }  // namespace
 
 std::string_view read_counts(std::FILE* in, std::FILE* out,
@@ -71,35 +106,6 @@ std::string_view refusal_for_counts(std::int32_t pick_count,
     return {};
 }
 
-void refuse_and_exit(std::string_view first_line) {
-    write_text(stdout, first_line);
-    write_text(stdout, console_text::forced_end);
-    write_text(stdout, console_text::press_enter);
-    wait_for_enter();
-    end_process();
-}
-
-void wait_for_enter() {
-    std::fflush(stdout);
-    // Ended input stays ended: some C runtimes read a console again after
-    // its end-of-input key.
-    if (std::feof(stdin)) {
-        return;
-    }
-    // A console hands over input a line at a time, so what is buffered and
-    // unread there is the rest of the line that held the last number.
-    if (input_is_console()) {
-        int c = std::getchar();
-        while (c != '\n' && c != EOF) {
-            c = std::getchar();
-        }
-        if (c == EOF) {
-            return;
-        }
-    }
-    std::getchar();
-}
-
 void run_draw_dialogue() {
     seed_random(static_cast<std::uint32_t>(std::time(nullptr)));
 
@@ -115,8 +121,7 @@ void run_draw_dialogue() {
         refuse_and_exit(refusal);
     }
 
-    static Listing listing;
-    start_listing(listing, stdout);
+    Listing& listing = start_listing(stdout);
     if (!draw_picks(pick_count, burger_total, list_burgers, &listing)) {
         refuse_and_exit(console_text::zero_pick_refusal);
     }

@@ -24,13 +24,3 @@ std::string_view read_counts(std::FILE* in, std::FILE* out,
 // an empty view when they can.
 std::string_view refusal_for_counts(std::int32_t pick_count,
                                     std::int32_t burger_total);
-
-// Writes `first_line` and the two closing lines of every refusal, waits for
-// Enter and ends the process. Memory already held is left to the exit.
-[[noreturn]] void refuse_and_exit(std::string_view first_line);
-
-// Holds the console open: at an interactive console the rest of the line
-// that held the last number is thrown away and a fresh Enter is awaited;
-// from a file or a pipe the next unread character ends the wait. Returns at
-// once when standard input has ended.
-void wait_for_enter();

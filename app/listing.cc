@@ -7,7 +7,24 @@
 #include "app/console.h"
 #include "app/console_texts.h"
 
+struct Listing {
+    std::FILE* out;
+    std::size_t used;   // bytes of `block` formatted and not yet written
+    std::int32_t last;  // the latest burger listed, or 0
+    // Its decimal digits, kept to count up in place: all but the last, and
+    // the last.
+    struct Digits {
+        std::size_t head_size;
+        char head[16];
+        char last;
+    } digits;
+    char block[listing_block_size];
+};
+
 namespace {
+
+// A megabyte and more: kept in static storage, not on the stack.
+Listing the_listing;
 
 constexpr std::string_view suffix = console_text::listing_line_suffix;
 constexpr std::size_t longest_number = 11;  // -2147483648
@@ -57,12 +74,14 @@ void format(Digits& digits, std::int32_t burger) {
 
 }  // namespace
 
-void start_listing(Listing& listing, std::FILE* out) {
+Listing& start_listing(std::FILE* out) {
+    Listing& listing = the_listing;
     listing.out = out;
     listing.last = 0;
     std::memcpy(listing.block, console_text::blank_line.data(),
                 console_text::blank_line.size());
     listing.used = console_text::blank_line.size();
+    return listing;
 }
 
 void list_burgers(std::span<const std::int32_t> burgers, void* taker) {

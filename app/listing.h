@@ -10,25 +10,15 @@
 #include <cstdio>
 #include <span>
 
+// The listing's text is written a block of this many bytes at a time.
 inline constexpr std::size_t listing_block_size = std::size_t{1} << 20;
 
-// A listing being written to `out`. Large: keep it in static storage.
-struct Listing {
-    std::FILE* out;
-    std::size_t used;   // bytes of `block` formatted and not yet written
-    std::int32_t last;  // the latest burger listed, or 0
-    // Its decimal digits, kept to count up in place: all but the last, and
-    // the last.
-    struct Digits {
-        std::size_t head_size;
-        char head[16];
-        char last;
-    } digits;
-    char block[listing_block_size];
-};
+// A listing being written. There is one, held by the listing itself.
+struct Listing;
 
-// Starts a listing to `out` with its empty line; nothing is written yet.
-void start_listing(Listing& listing, std::FILE* out);
+// Starts the listing to `out` with its empty line; nothing is written yet.
+// Gives the listing, which the burgers are then added to.
+Listing& start_listing(std::FILE* out);
 
 // Adds a line for each burger; a TakeBurgers for the draw, with the
 // Listing as its taker.

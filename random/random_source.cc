@@ -3,6 +3,12 @@
 
 namespace {
 
+// The generator's 64-bit state, kept as two 32-bit words.
+struct RandomState {
+    std::uint32_t low;
+    std::uint32_t high;
+};
+
 RandomState random_state{0, 0};
 
 // The 64-bit multiplier is 346 * 2^32 + 20021: the halves of the 32-bit

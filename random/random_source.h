@@ -9,12 +9,6 @@
 
 #include <cstdint>
 
-// The generator's 64-bit state, kept as two 32-bit words.
-struct RandomState {
-    std::uint32_t low;
-    std::uint32_t high;
-};
-
 // Seeds the generator from the calendar time in whole seconds since the
 // epoch, taken modulo 2^32.
 void seed_random(std::uint32_t seconds);

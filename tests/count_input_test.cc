@@ -30,6 +30,7 @@ TEST(ReadCount, ReadsAsPercentDDoes) {
         {"2147483648", CountRead::out_of_range, 0, EOF},
         {"-2147483649", CountRead::out_of_range, 0, EOF},
         {"4294967296", CountRead::out_of_range, 0, EOF},
+        {"-21474836480", CountRead::out_of_range, 0, EOF},
         {"-18446744073709551617", CountRead::out_of_range, 0, EOF},
         {std::string(100000, '9') + "\n", CountRead::out_of_range, 0, '\n'},
         {"", CountRead::not_a_number, 0, EOF},

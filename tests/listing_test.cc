@@ -6,17 +6,16 @@
 #include <string>
 #include <vector>
 
-#include "cp932.h"
+#include "expected_text.h"
 
 namespace {
 
 // The listing's bytes for `burgers`, written as they are handed over.
 std::string listed(const std::vector<std::vector<std::int32_t>>& blocks) {
-    static Listing listing;
     char* bytes = nullptr;
     std::size_t size = 0;
     std::FILE* out = open_memstream(&bytes, &size);
-    start_listing(listing, out);
+    Listing& listing = start_listing(out);
     for (const auto& block : blocks) list_burgers(block, &listing);
     finish_listing(listing);
     std::fclose(out);
@@ -26,11 +25,9 @@ std::string listed(const std::vector<std::vector<std::int32_t>>& blocks) {
 }
 
 std::string expected_listing(const std::vector<std::vector<std::int32_t>>& blocks) {
-    std::string text = "\n";
-    for (const auto& block : blocks) {
-        for (const std::int32_t burger : block) text += std::to_string(burger) + "番目のバーガー\n";
-    }
-    return cp932(text + "\nEnterキーで終了します\n");
+    std::vector<std::int32_t> burgers;
+    for (const auto& block : blocks) burgers.insert(burgers.end(), block.begin(), block.end());
+    return listing_text(burgers);
 }
 
 std::vector<std::int32_t> run(std::int32_t first, std::int32_t last, std::int32_t step = 1) {

@@ -146,10 +146,8 @@ done
 # A listing far longer than one write to the console arrives whole: every
 # line, read back from the screen's history, is the plain draw's. The
 # clock stands at 1970-01-01 00:00:00 here.
-lines=()
-for number in $(timeout "$deadline" "$EMULATOR" "$oracle" 0 1000 5000 | tr -d '\r'); do
-  lines+=("${number}番目のバーガー")
-done
+mapfile -t lines < <(timeout "$deadline" "$EMULATOR" "$oracle" 0 1000 5000 |
+  tr -d '\r' | iconv -f CP932 -t UTF-8 | grep '番目のバーガー$')
 [ "${#lines[@]}" -eq 1000 ] || fail "the plain draw gave ${#lines[@]} burgers, not 1000"
 session_check "1000 of 5000 on code page 437" "1000 5000" \
   "選ぶバーガーの個数を入力" "1000 5000" "全バーガーの数を入力" "" "${lines[@]}" "" \

@@ -50,16 +50,21 @@ last_run() {
   fi
 }
 
+# Runs the tool and compares what it wrote with $work/expected.
+compare() {  # name, when, input
+  run_tool "$2" "$3"
+  if cmp -s "$work/out" "$work/expected" && [ "$status" -eq 0 ]; then
+    report "$1" 0
+  else
+    report "$1" 1 "$(last_run)"
+  fi
+}
+
 check() {  # name, when, input, expected lines…
   local name=$1 when=$2 input=$3
   shift 3
   windows_text "$@" > "$work/expected"
-  run_tool "$when" "$input"
-  if cmp -s "$work/out" "$work/expected" && [ "$status" -eq 0 ]; then
-    report "$name" 0
-  else
-    report "$name" 1 "$(last_run)"
-  fi
+  compare "$name" "$when" "$input"
 }
 
 epoch="1970-01-01 00:00:00"
@@ -73,18 +78,12 @@ check "no number" "$epoch" 'abc\n' "${prompts[0]}" "整数を読み取れませ�
 check "ended input" "$epoch" '' "${prompts[0]}" "整数を読み取れませんでした" "${closing[@]}"
 check "out of range" "$epoch" '3\n2147483648\n' "${prompts[@]}" "入力された数が範囲外です" "${closing[@]}"
 
-# Whole listings for several clock values, against the plain oracle.
+# Whole listings for several clock values, against the plain oracle's.
 check_listing() {  # when (UTC), pick_count, burger_total
   local when=$1 pick_count=$2 burger_total=$3
-  local seconds
-  seconds=$(date -u -d "$when" +%s)
-  local numbers
-  numbers=$(timeout "$deadline" "$EMULATOR" "$oracle" "$seconds" "$pick_count" "$burger_total" | tr -d '\r')
-  local lines=()
-  local number
-  for number in $numbers; do lines+=("${number}番目のバーガー"); done
-  check "$pick_count of $burger_total at $when" "$when" "$pick_count\r\n$burger_total\r\n" \
-    "${prompts[@]}" "" "${lines[@]}" "" "Enterキーで終了します"
+  timeout "$deadline" "$EMULATOR" "$oracle" "$(date -u -d "$when" +%s)" "$pick_count" \
+    "$burger_total" > "$work/expected"
+  compare "$pick_count of $burger_total at $when" "$when" "$pick_count\r\n$burger_total\r\n"
 }
 
 check_listing "$epoch" 3 10

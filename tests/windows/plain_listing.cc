@@ -1,11 +1,14 @@
 // SPDX-License-Identifier: MIT
-// The listing the tool should write for a clock value and two counts, as
-// the plain oracles draw it: one burger number a line, ascending.
+// What the tool should write, for a clock value and two counts, when it
+// lists: the whole dialogue, its burgers drawn by the plain oracles, its
+// texts encoded by Windows' own code page 932 tables. Written as a text
+// stream, as the tool writes to a file: CR LF line ends.
 // Usage: plain_listing SECONDS PICK_COUNT BURGER_TOTAL
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 
+#include "expected_text.h"
 #include "plain_draw.h"
 
 int main(int argc, char** argv) {
@@ -22,6 +25,7 @@ int main(int argc, char** argv) {
                        ? shifting_pool_draw(seconds, burger_total, pick_count)
                        : walking_draw(seconds, burger_total, pick_count);
     std::sort(burgers.begin(), burgers.end());
-    for (const std::int32_t burger : burgers) std::printf("%d\n", burger);
+    const std::string text = listed_dialogue(burgers);
+    std::fwrite(text.data(), 1, text.size(), stdout);
     return 0;
 }

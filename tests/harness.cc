@@ -1,0 +1,272 @@
+// SPDX-License-Identifier: MIT
+#include "harness.h"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <pty.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <iterator>
+#include <regex>
+#include <thread>
+#include <utility>
+#include <vector>
+
+#include "cp932.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+
+// The emulator that runs the tool on another architecture, word by word,
+// or nothing on the machine's own.
+constexpr const char* emulator[] = {BURGER_DRAW_EMULATOR nullptr};
+
+// Starts the tool in place of this (child) process: with its clock stopped
+// at `clock` (UTC), or on the real clock when there is none, and its
+// address space capped at `memory_cap` bytes when that is not 0.
+[[noreturn]] void exec_tool(const std::optional<PinnedClock>& clock, rlim_t memory_cap) {
+    const char* caller_options = std::getenv("ASAN_OPTIONS");
+    std::string sanitizer_options = caller_options != nullptr ? caller_options : "";
+    if (clock) {
+        setenv("TZ", "UTC", 1);
+        setenv("FAKETIME", clock->when, 1);
+        setenv("LD_PRELOAD", FAKETIME_LIBRARY, 1);
+        // AddressSanitizer's allocator reads the monotonic clock, while it
+        // holds its lock, to time giving memory back to the system. The
+        // clock-pinning library's clock_gettime, not yet set up at that
+        // first call, asks dlsym, whose error path calls malloc: it waits
+        // for that lock for ever, before main. Never giving memory back
+        // keeps the allocator off the clock. Set last, it overrides
+        // whatever the caller set.
+        sanitizer_options += ":allocator_release_to_os_interval_ms=-1";
+    }
+    // A shortage of memory must reach the tool as a null pointer, the way
+    // it does without the sanitizers.
+    sanitizer_options += ":allocator_may_return_null=1";
+    if (memory_cap != 0) {
+#if defined(BURGER_DRAW_SANITIZED)
+        // The sanitizers' shadow memory takes more address space than any
+        // cap: their own limit on an allocation stands in for it.
+        sanitizer_options +=
+            ":max_allocation_size_mb=" + std::to_string(memory_cap >> 20);
+#else
+        const rlimit limit{memory_cap, memory_cap};
+        setrlimit(RLIMIT_AS, &limit);
+#endif
+    }
+    setenv("ASAN_OPTIONS", sanitizer_options.c_str(), 1);
+    // Under an emulator the tool is started through it, as CTest starts
+    // the tests; the emulator hands the environment, and with it the
+    // clock-pinning library, to the tool.
+    std::vector<const char*> command(std::begin(emulator), std::end(emulator) - 1);
+    command.push_back(BURGER_DRAW_PATH);
+    command.push_back(nullptr);
+    execvp(command[0], const_cast<char* const*>(command.data()));
+    _exit(127);
+}
+
+// Reads `fds` until each has ended or `deadline` has passed, handing what
+// each gives to its sink.
+void drain(std::vector<std::pair<int, Sink>> fds,
+           std::chrono::steady_clock::time_point deadline) {
+    while (!fds.empty() && std::chrono::steady_clock::now() < deadline) {
+        std::vector<pollfd> polled;
+        for (const auto& [fd, sink] : fds) polled.push_back({fd, POLLIN, 0});
+        if (poll(polled.data(), polled.size(), 100) <= 0) continue;
+        for (std::size_t i = polled.size(); i-- > 0;) {
+            if (polled[i].revents == 0) continue;
+            char block[65536];
+            const ssize_t got = read(polled[i].fd, block, sizeof block);
+            if (got > 0) {
+                fds[i].second({block, static_cast<std::size_t>(got)});
+            } else {
+                fds.erase(fds.begin() + static_cast<std::ptrdiff_t>(i));
+            }
+        }
+    }
+}
+
+// Waits for `pid` until `deadline`, and kills it past that. Gives its exit
+// status, or -1 when it ended by a signal or was killed.
+int wait_exit(pid_t pid, std::chrono::steady_clock::time_point deadline) {
+    int raw = 0;
+    while (waitpid(pid, &raw, WNOHANG) == 0) {
+        if (std::chrono::steady_clock::now() >= deadline) {
+            kill(pid, SIGKILL);
+            waitpid(pid, &raw, 0);
+            return -1;
+        }
+        std::this_thread::sleep_for(10ms);
+    }
+    return WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+}
+
+// The descriptors of a run, closed when it goes.
+struct Descriptors {
+    std::vector<int> fds;
+    ~Descriptors() {
+        for (const int fd : fds) {
+            if (fd >= 0) close(fd);
+        }
+    }
+};
+
+}  // namespace
+
+testing::AssertionResult run_tool(const std::string& input, ToolRun& run,
+                                  const RunOptions& options) {
+    run = {};
+    char input_path[] = "/tmp/burger-draw-input-XXXXXX";
+    int input_fd = mkstemp(input_path);
+    if (input_fd < 0) return testing::AssertionFailure() << "no file for the input";
+    unlink(input_path);
+    int in_pipe[2] = {-1, -1};
+    int out_pipe[2] = {-1, -1};
+    int err_pipe[2] = {-1, -1};
+    Descriptors held{{input_fd}};
+    const bool made = pipe(in_pipe) == 0 && pipe(out_pipe) == 0 && pipe(err_pipe) == 0;
+    held.fds.insert(held.fds.end(), {in_pipe[0], in_pipe[1], out_pipe[0], out_pipe[1],
+                                     err_pipe[0], err_pipe[1]});
+    if (!made ||
+        write(input_fd, input.data(), input.size()) != static_cast<ssize_t>(input.size()) ||
+        lseek(input_fd, 0, SEEK_SET) != 0) {
+        return testing::AssertionFailure() << "could not set up the input";
+    }
+    const pid_t pid = fork();
+    if (pid < 0) return testing::AssertionFailure() << "fork() failed";
+    if (pid == 0) {
+        switch (options.input) {
+            case Input::file: dup2(input_fd, 0); break;
+            case Input::closed: close(0); break;
+            case Input::open_pipe: dup2(in_pipe[0], 0); break;
+        }
+        switch (options.output) {
+            case Output::pipe: dup2(out_pipe[1], 1); break;
+            case Output::full_device: dup2(open("/dev/full", O_WRONLY), 1); break;
+            case Output::closed: close(1); break;
+        }
+        dup2(err_pipe[1], 2);
+        for (const int fd : held.fds) close(fd);
+        exec_tool(options.clock, options.memory_cap);
+    }
+    // Only the tool keeps these ends: the pipes end when it does.
+    for (int* fd : {&input_fd, &in_pipe[0], &out_pipe[1], &err_pipe[1]}) {
+        held.fds.erase(std::find(held.fds.begin(), held.fds.end(), *fd));
+        close(*fd);
+    }
+    // The open pipe stays open: only what was written may end the wait.
+    if (options.input == Input::open_pipe &&
+        write(in_pipe[1], input.data(), input.size()) != static_cast<ssize_t>(input.size())) {
+        kill(pid, SIGKILL);
+        waitpid(pid, nullptr, 0);
+        return testing::AssertionFailure() << "could not write the input to the pipe";
+    }
+    const auto end_by = std::chrono::steady_clock::now() + options.deadline;
+    const Sink to_out = [&run](std::string_view bytes) { run.out += bytes; };
+    const Sink to_err = [&run](std::string_view bytes) { run.err += bytes; };
+    drain({{out_pipe[0], options.out_sink ? options.out_sink : to_out},
+           {err_pipe[0], to_err}},
+          end_by);
+    run.status = wait_exit(pid, end_by);
+#if defined(BURGER_DRAW_SANITIZED)
+    // Where a shortage is given back as a null pointer the sanitizers say
+    // so on standard error; the tool itself writes nothing there.
+    static const std::regex shortage_warning(
+        "==[0-9]+==WARNING: AddressSanitizer failed to allocate 0x[0-9a-f]+ bytes\n");
+    run.err = std::regex_replace(run.err, shortage_warning, "");
+#endif
+    if (std::chrono::steady_clock::now() >= end_by) {
+        return testing::AssertionFailure()
+               << "burger-draw did not end within " << options.deadline.count()
+               << " s on the input " << readable(input, 80) << "; it wrote "
+               << readable(run.out) << " and on standard error " << readable(run.err);
+    }
+    return testing::AssertionSuccess();
+}
+
+Session::~Session() {
+    if (pid > 0 && waitpid(pid, nullptr, WNOHANG) == 0) {
+        kill(pid, SIGKILL);
+        waitpid(pid, nullptr, 0);
+    }
+    if (keyboard >= 0) close(keyboard);
+    if (screen >= 0 && screen != keyboard) close(screen);
+}
+
+testing::AssertionResult start_at_terminal(Session& session) {
+    session.pid = forkpty(&session.keyboard, nullptr, nullptr, nullptr);
+    if (session.pid < 0) return testing::AssertionFailure() << "forkpty() failed";
+    if (session.pid == 0) exec_tool(epoch, 0);
+    session.screen = session.keyboard;
+    return testing::AssertionSuccess();
+}
+
+testing::AssertionResult start_from_terminal_into_pipe(Session& session) {
+    int terminal = -1;
+    int tool_terminal = -1;
+    if (openpty(&terminal, &tool_terminal, nullptr, nullptr, nullptr) != 0) {
+        return testing::AssertionFailure() << "openpty() failed";
+    }
+    int out_pipe[2];
+    if (pipe(out_pipe) != 0) {
+        close(terminal);
+        close(tool_terminal);
+        return testing::AssertionFailure() << "pipe() failed";
+    }
+    session.keyboard = terminal;
+    session.screen = out_pipe[0];
+    session.pid = fork();
+    if (session.pid == 0) {
+        dup2(tool_terminal, 0);
+        dup2(out_pipe[1], 1);
+        for (const int fd : {terminal, tool_terminal, out_pipe[0], out_pipe[1]}) close(fd);
+        exec_tool(epoch, 0);
+    }
+    close(tool_terminal);
+    close(out_pipe[1]);
+    if (session.pid < 0) return testing::AssertionFailure() << "fork() failed";
+    return testing::AssertionSuccess();
+}
+
+testing::AssertionResult shows(Session& session, const std::string& wanted) {
+    const std::string bytes = cp932(wanted);
+    const auto deadline = std::chrono::steady_clock::now() + run_deadline;
+    while (session.seen.find(bytes) == std::string::npos &&
+           std::chrono::steady_clock::now() < deadline) {
+        pollfd polled{session.screen, POLLIN, 0};
+        if (poll(&polled, 1, 100) <= 0) continue;
+        char block[4096];
+        const ssize_t got = read(session.screen, block, sizeof block);
+        if (got <= 0) break;
+        session.seen.append(block, static_cast<std::size_t>(got));
+    }
+    if (session.seen.find(bytes) != std::string::npos) {
+        return testing::AssertionSuccess();
+    }
+    return testing::AssertionFailure()
+           << "waited for " << readable(bytes) << "; the tool wrote only "
+           << readable(session.seen);
+}
+
+testing::AssertionResult type(Session& session, const std::string& keys) {
+    if (write(session.keyboard, keys.data(), keys.size()) !=
+        static_cast<ssize_t>(keys.size())) {
+        return testing::AssertionFailure() << "could not type " << readable(keys);
+    }
+    return testing::AssertionSuccess();
+}
+
+bool still_running(const Session& session) {
+    return waitpid(session.pid, nullptr, WNOHANG) == 0;
+}
+
+int exit_status(Session& session) {
+    const int status = wait_exit(session.pid, std::chrono::steady_clock::now() + run_deadline);
+    session.pid = -1;
+    return status;
+}
