@@ -9,6 +9,7 @@ if(NOT newest_entry MATCHES "^burger-draw \\(${PROJECT_VERSION}\\) ")
   message(FATAL_ERROR "CHANGELOG does not begin with version ${PROJECT_VERSION}: ${newest_entry}")
 endif()
 
+
 if(WIN32)
   install(TARGETS burger-draw RUNTIME DESTINATION .)
   install(FILES LICENSE README.md README.ja.md DESTINATION .)
@@ -19,6 +20,8 @@ else()
 
   # The manual pages, in English and in Japanese, and the changelog, as
   # Debian wants them: compressed with gzip -9n, which leaves no time stamp.
+  # The manual pages are dated by the release (cmake/source_date.cmake).
+  string(TIMESTAMP BURGER_DRAW_RELEASE_DATE "%Y-%m-%d" UTC)
   configure_file(doc/burger-draw.1.in ${generated}/en/burger-draw.1 @ONLY)
   configure_file(doc/burger-draw.ja.1.in ${generated}/ja/burger-draw.1 @ONLY)
   configure_file(CHANGELOG ${generated}/changelog @ONLY)
@@ -74,6 +77,14 @@ set(CPACK_RESOURCE_FILE_LICENSE ${PROJECT_SOURCE_DIR}/LICENSE)
 set(CPACK_RESOURCE_FILE_README ${PROJECT_SOURCE_DIR}/README.md)
 # Symbols stay in the build tree, for the tests and debuggers.
 set(CPACK_STRIP_FILES ON)
+# Every member of the archives carries the release's time, when cpack runs
+# as much as when cmake did.
+file(WRITE ${CMAKE_CURRENT_BINARY_DIR}/source_date_for_cpack.cmake
+"if(NOT DEFINED ENV{SOURCE_DATE_EPOCH})
+  set(ENV{SOURCE_DATE_EPOCH} ${BURGER_DRAW_SOURCE_DATE_EPOCH})
+endif()
+")
+set(CPACK_PROJECT_CONFIG_FILE ${CMAKE_CURRENT_BINARY_DIR}/source_date_for_cpack.cmake)
 if(WIN32)
   set(CPACK_GENERATOR ZIP)
   set(CPACK_SYSTEM_NAME windows-x86_64)
@@ -85,5 +96,9 @@ else()
   set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
   # The libraries' own packages say which versions the binary needs.
   set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+  # The same .deb under any umask.
+  set(CPACK_BURGER_DRAW_AR ${CMAKE_AR})
+  set(CPACK_PRE_BUILD_SCRIPTS ${PROJECT_SOURCE_DIR}/cmake/deb_under_any_umask.cmake)
+  set(CPACK_POST_BUILD_SCRIPTS ${PROJECT_SOURCE_DIR}/cmake/deb_under_any_umask.cmake)
 endif()
 include(CPack)
