@@ -153,6 +153,20 @@ testing::AssertionResult lists_in_full(std::int32_t pick_count, std::int32_t bur
     return testing::AssertionSuccess();
 }
 
+// The burgers the tool lists for `clock`, drawn here, in memory unbounded.
+std::vector<std::int32_t> drawn_here(std::int32_t pick_count, std::int32_t burger_total,
+                                     const PinnedClock& clock = epoch) {
+    std::vector<std::int32_t> burgers;
+    seed_random(clock.seconds);
+    EXPECT_TRUE(draw_picks(pick_count, burger_total,
+                           [](std::span<const std::int32_t> block, void* all) {
+                               auto& kept = *static_cast<std::vector<std::int32_t>*>(all);
+                               kept.insert(kept.end(), block.begin(), block.end());
+                           },
+                           &burgers));
+    return burgers;
+}
+
 // Below the address space (under the sanitizers, the allocation size) that
 // 16 bytes a pick would need for 10^7 picks, the dense draws are served in
 // full; each form refuses a draw that needs more room than the cap.
@@ -226,17 +240,9 @@ TEST(EndToEnd, EachFormServesItsLargestShapesWithinTheMemoryBound) {
         ASSERT_EQ(choose_draw_form(c.pick_count, c.burger_total), c.form) << c.pick_count;
         const auto fewer = static_cast<rlim_t>(std::min(c.pick_count, c.burger_total - c.pick_count));
         const rlim_t bound = std::min((rlim_t{4} << 20) + 16 * fewer, rlim_t{600} << 20);
-        // The burgers the tool lists for the epoch, drawn here unbounded.
-        std::vector<std::int32_t> burgers;
-        seed_random(epoch.seconds);
-        ASSERT_TRUE(draw_picks(c.pick_count, c.burger_total,
-                               [](std::span<const std::int32_t> block, void* all) {
-                                   auto& kept = *static_cast<std::vector<std::int32_t>*>(all);
-                                   kept.insert(kept.end(), block.begin(), block.end());
-                               },
-                               &burgers));
         EXPECT_TRUE(lists_in_full(c.pick_count, c.burger_total, base + bound,
-                                  listed_dialogue_pieces(std::move(burgers))));
+                                  listed_dialogue_pieces(drawn_here(c.pick_count,
+                                                                    c.burger_total))));
     }
 }
 
@@ -265,6 +271,41 @@ TEST(EndToEnd, UnderAnyAddressSpaceLimitItListsOrRefuses) {
     // Both ends were reached: the limits ran from too little to enough.
     EXPECT_GT(refusals, 0);
     EXPECT_GT(listings, 0);
+
+    // A form that obtains several blocks of memory: just below the least
+    // address space in which it lists, each block in turn is the one that
+    // cannot be had, the last of them first. Each shortage is refused.
+    struct Case {
+        std::int32_t pick_count;
+        std::int32_t burger_total;
+        DrawForm form;
+    };
+    // Each block large enough to be mapped on its own, and the listing
+    // short.
+    for (const Case c : {Case{2031615, 2097152, DrawForm::bitmap},
+                         Case{2031616, 2097152, DrawForm::leftovers}}) {
+        ASSERT_EQ(choose_draw_form(c.pick_count, c.burger_total), c.form) << c.pick_count;
+        const std::vector<std::int32_t> burgers = drawn_here(c.pick_count, c.burger_total);
+        rlim_t too_little = rlim_t{1} << 20;
+        rlim_t enough = rlim_t{16} << 20;
+        ASSERT_TRUE(lists_in_full(c.pick_count, c.burger_total, enough,
+                                  listed_dialogue_pieces(burgers)));
+        while (enough - too_little > (rlim_t{64} << 10)) {
+            const rlim_t cap = too_little + (enough - too_little) / 2;
+            (lists_in_full(c.pick_count, c.burger_total, cap, listed_dialogue_pieces(burgers))
+                 ? enough
+                 : too_little) = cap;
+        }
+        for (rlim_t cap = enough - (rlim_t{2} << 20); cap < enough; cap += rlim_t{64} << 10) {
+            ToolRun run;
+            ASSERT_TRUE(run_tool(counts(c.pick_count, c.burger_total), run, {.memory_cap = cap}));
+            if (run.status != 0 && run.out.empty()) continue;
+            EXPECT_TRUE(run.status == 0 && run.out == refused)
+                << c.pick_count << " of " << c.burger_total << " under " << (cap >> 10)
+                << " KiB: status " << run.status << ", wrote " << readable(run.out, 200)
+                << " and on standard error " << readable(run.err);
+        }
+    }
 }
 
 // Whatever the bytes, the dialogue is whole: the first prompt, then a
