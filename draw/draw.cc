@@ -57,7 +57,7 @@ bool draw_in_form(DrawForm form, std::int32_t pick_count, std::int32_t burger_to
 }
 
 std::uint64_t form_room_bytes(DrawForm form, std::int32_t pick_count,
-                            std::int32_t burger_total) {
+                              std::int32_t burger_total) {
     switch (form) {
         case DrawForm::halving:
             return halving_room_bytes(pick_count, burger_total);

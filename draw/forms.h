@@ -39,7 +39,7 @@ bool draw_in_form(DrawForm form, std::int32_t pick_count, std::int32_t burger_to
 // in 64 bits, since a form the rule would not choose may ask for more than
 // a 32-bit address space holds.
 std::uint64_t form_room_bytes(DrawForm form, std::int32_t pick_count,
-                            std::int32_t burger_total);
+                              std::int32_t burger_total);
 
 // Each form, and the bytes it obtains, in a file of its own.
 bool draw_by_halving(std::int32_t pick_count, std::int32_t burger_total,

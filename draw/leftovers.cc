@@ -21,9 +21,9 @@
 // and the draws are put back a batch at a time: a batch is placed
 // (draw/placing.h) among the burgers free before it, which says how many of
 // the burgers present after the batch stand below each of its burgers, and
-// one walk along the gaps then counts each burger into its gap. Measured on one core
-// for 9*10^6 of 10^7: 68 ns a pick, against 190 for a Fenwick tree of the
-// gaps searched for each draw on its own.
+// one walk along the gaps then counts each burger into its gap. Measured on
+// one core for 9*10^6 of 10^7: 68 ns a pick, against 190 for a Fenwick tree
+// of the gaps searched for each draw on its own.
 
 namespace {
 
