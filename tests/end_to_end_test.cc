@@ -4,7 +4,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <numeric>
 #include <random>
 #include <string>
 #include <thread>
@@ -20,22 +19,6 @@
 namespace {
 
 using namespace std::chrono_literals;
-
-// The burgers a draw lists, as the plain oracles draw them.
-std::vector<std::int32_t> plainly_drawn(std::uint32_t seconds, std::int32_t pick_count,
-                                        std::int32_t burger_total) {
-    std::vector<std::int32_t> burgers;
-    if (pick_count == burger_total) {
-        burgers.resize(static_cast<std::size_t>(burger_total));
-        std::iota(burgers.begin(), burgers.end(), 1);
-    } else if (burger_total <= 100000) {
-        burgers = shifting_pool_draw(seconds, burger_total, pick_count);
-    } else {
-        burgers = walking_draw(seconds, burger_total, pick_count);
-    }
-    std::sort(burgers.begin(), burgers.end());
-    return burgers;
-}
 
 std::string counts(std::int64_t pick_count, std::int64_t burger_total) {
     return std::to_string(pick_count) + "\n" + std::to_string(burger_total) + "\n";
@@ -70,7 +53,7 @@ TEST(EndToEnd, ListsTheDrawnBurgersInAscendingOrder) {
     for (const auto& c : cases) {
         ToolRun run;
         ASSERT_TRUE(run_tool(c.input, run));
-        EXPECT_EQ(run.out, listed_dialogue(plainly_drawn(epoch.seconds, c.pick_count,
+        EXPECT_EQ(run.out, listed_dialogue(plainly_listed(epoch.seconds, c.pick_count,
                                                          c.burger_total)))
             << readable(c.input, 40);
         EXPECT_EQ(run.err, "");
@@ -254,7 +237,7 @@ TEST(EndToEnd, UnderAnyAddressSpaceLimitItListsOrRefuses) {
     GTEST_SKIP() << "needs the tool to run natively under an address-space limit, which "
                     "neither an emulator nor the sanitizers' shadow memory allows";
 #endif
-    const std::string listed = listed_dialogue(plainly_drawn(epoch.seconds, 3, 10));
+    const std::string listed = listed_dialogue(plainly_listed(epoch.seconds, 3, 10));
     const std::string refused = refusal(both_prompts, zero_refusal);
     int listings = 0;
     int refusals = 0;
@@ -358,7 +341,7 @@ TEST(EndToEnd, ListingFollowsTheClock) {
     for (const auto& c : cases) {
         ToolRun run;
         ASSERT_TRUE(run_tool(counts(c.pick_count, c.burger_total), run, {.clock = c.clock}));
-        EXPECT_EQ(run.out, listed_dialogue(plainly_drawn(c.clock.seconds, c.pick_count,
+        EXPECT_EQ(run.out, listed_dialogue(plainly_listed(c.clock.seconds, c.pick_count,
                                                          c.burger_total)))
             << c.clock.when;
         EXPECT_EQ(run.status, 0) << c.clock.when;
@@ -381,7 +364,7 @@ TEST(EndToEnd, FailedWriteEndsWithStatusOne) {
 TEST(EndToEnd, FromAPipeTheLineEndAfterTheLastNumberEndsTheWait) {
     ToolRun run;
     ASSERT_TRUE(run_tool("3\n10\n", run, {.input = Input::open_pipe}));
-    EXPECT_EQ(run.out, listed_dialogue(plainly_drawn(epoch.seconds, 3, 10)));
+    EXPECT_EQ(run.out, listed_dialogue(plainly_listed(epoch.seconds, 3, 10)));
     EXPECT_EQ(run.status, 0);
 }
 
@@ -413,7 +396,7 @@ TEST(EndToEnd, FromATerminalIntoAPipeEachTextComesBeforeItsRead) {
     ASSERT_TRUE(shows(session, "全バーガーの数を入力\n"));
     ASSERT_TRUE(type(session, "10\n"));
     ASSERT_TRUE(shows(session, "Enterキーで終了します\n"));
-    EXPECT_EQ(session.seen, listed_dialogue(plainly_drawn(epoch.seconds, 3, 10)));
+    EXPECT_EQ(session.seen, listed_dialogue(plainly_listed(epoch.seconds, 3, 10)));
 
     ASSERT_TRUE(type(session, "\n"));
     EXPECT_EQ(exit_status(session), 0);

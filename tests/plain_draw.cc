@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "plain_draw.h"
 
+#include <algorithm>
 #include <ext/pb_ds/assoc_container.hpp>
 #include <ext/pb_ds/tree_policy.hpp>
 #include <functional>
@@ -83,4 +84,19 @@ std::vector<std::int32_t> left_over_burgers(std::uint32_t seconds,
     }
     for (std::int32_t& place : places) ++place;
     return places;
+}
+
+std::vector<std::int32_t> plainly_listed(std::uint32_t seconds, std::int32_t pick_count,
+                                         std::int32_t burger_total) {
+    std::vector<std::int32_t> burgers;
+    if (pick_count == burger_total) {
+        burgers.resize(static_cast<std::size_t>(burger_total));
+        std::iota(burgers.begin(), burgers.end(), 1);
+    } else if (burger_total <= 100000) {
+        burgers = shifting_pool_draw(seconds, burger_total, pick_count);
+    } else {
+        burgers = walking_draw(seconds, burger_total, pick_count);
+    }
+    std::sort(burgers.begin(), burgers.end());
+    return burgers;
 }

@@ -34,3 +34,9 @@ std::vector<std::int32_t> left_over_burgers(std::uint32_t seconds,
 std::vector<std::int32_t> ranked_tree_draw(std::uint32_t seconds,
                                            std::int32_t burger_total,
                                            std::int32_t pick_count);
+
+// The burgers a draw lists, ascending, by the plainest oracle that serves
+// the counts: every burger when all are picked, the shifting pool up to
+// 100000 burgers, the walking draw past that.
+std::vector<std::int32_t> plainly_listed(std::uint32_t seconds, std::int32_t pick_count,
+                                         std::int32_t burger_total);

@@ -4,7 +4,6 @@
 // texts encoded by Windows' own code page 932 tables. Written as a text
 // stream, as the tool writes to a file: CR LF line ends.
 // Usage: plain_listing SECONDS PICK_COUNT BURGER_TOTAL
-#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 
@@ -19,12 +18,7 @@ int main(int argc, char** argv) {
     const auto seconds = static_cast<std::uint32_t>(std::strtoul(argv[1], nullptr, 10));
     const auto pick_count = static_cast<std::int32_t>(std::strtol(argv[2], nullptr, 10));
     const auto burger_total = static_cast<std::int32_t>(std::strtol(argv[3], nullptr, 10));
-    // The shifting pool holds every burger; past a small total the walking
-    // draw, which holds only the picks, stands in for it.
-    auto burgers = burger_total <= 100000
-                       ? shifting_pool_draw(seconds, burger_total, pick_count)
-                       : walking_draw(seconds, burger_total, pick_count);
-    std::sort(burgers.begin(), burgers.end());
+    const std::vector<std::int32_t> burgers = plainly_listed(seconds, pick_count, burger_total);
     const std::string text = listed_dialogue(burgers);
     std::fwrite(text.data(), 1, text.size(), stdout);
     return 0;
