@@ -150,6 +150,37 @@ std::vector<std::int32_t> drawn_here(std::int32_t pick_count, std::int32_t burge
     return burgers;
 }
 
+// The least address space, to 64 KiB, in which the tool lists `burgers`
+// for the counts in full: found by halving between 1 MiB, too little for
+// anything, and `enough`, in which it must list. Fails when a run does not
+// end, or does not list in `enough`.
+testing::AssertionResult least_room_that_lists(std::int32_t pick_count,
+                                               std::int32_t burger_total,
+                                               const std::vector<std::int32_t>& burgers,
+                                               rlim_t enough, rlim_t& least) {
+    if (auto lists = lists_in_full(pick_count, burger_total, enough,
+                                   listed_dialogue_pieces(burgers));
+        !lists) {
+        return lists;
+    }
+    rlim_t too_little = rlim_t{1} << 20;
+    while (enough - too_little > (rlim_t{64} << 10)) {
+        const rlim_t cap = too_little + (enough - too_little) / 2;
+        StreamComparison comparison(listed_dialogue_pieces(burgers));
+        ToolRun run;
+        if (auto ran = run_tool(counts(pick_count, burger_total), run,
+                                {.memory_cap = cap,
+                                 .deadline = 60s,
+                                 .out_sink = [&](std::string_view bytes) { comparison.take(bytes); }});
+            !ran) {
+            return ran;
+        }
+        (comparison.difference().empty() && run.status == 0 ? enough : too_little) = cap;
+    }
+    least = enough;
+    return testing::AssertionSuccess();
+}
+
 // Below the address space (under the sanitizers, the allocation size) that
 // 16 bytes a pick would need for 10^7 picks, the dense draws are served in
 // full; each form refuses a draw that needs more room than the cap.
@@ -193,18 +224,9 @@ TEST(EndToEnd, EachFormServesItsLargestShapesWithinTheMemoryBound) {
     GTEST_SKIP() << "needs the tool to run natively under an address-space limit, which "
                     "neither an emulator nor the sanitizers' shadow memory allows";
 #endif
-    // The base: the least address space in which the tool lists 1 of 1,
-    // found by halving the range between too little and enough.
-    rlim_t too_little = rlim_t{1} << 20;
-    rlim_t enough = rlim_t{64} << 20;
-    ASSERT_TRUE(lists_in_full(1, 1, enough, listed_dialogue_pieces({1})));
-    while (enough - too_little > (rlim_t{64} << 10)) {
-        const rlim_t cap = too_little + (enough - too_little) / 2;
-        ToolRun run;
-        ASSERT_TRUE(run_tool(counts(1, 1), run, {.memory_cap = cap}));
-        (run.out == listed_dialogue(std::vector<std::int32_t>{1}) ? enough : too_little) = cap;
-    }
-    const rlim_t base = enough;
+    // The base: the least address space in which the tool lists 1 of 1.
+    rlim_t base = 0;
+    ASSERT_TRUE(least_room_that_lists(1, 1, {1}, rlim_t{64} << 20, base));
 
     struct Case {
         std::int32_t pick_count;
@@ -269,17 +291,10 @@ TEST(EndToEnd, UnderAnyAddressSpaceLimitItListsOrRefuses) {
                          Case{2031616, 2097152, DrawForm::leftovers}}) {
         ASSERT_EQ(choose_draw_form(c.pick_count, c.burger_total), c.form) << c.pick_count;
         const std::vector<std::int32_t> burgers = drawn_here(c.pick_count, c.burger_total);
-        rlim_t too_little = rlim_t{1} << 20;
-        rlim_t enough = rlim_t{16} << 20;
-        ASSERT_TRUE(lists_in_full(c.pick_count, c.burger_total, enough,
-                                  listed_dialogue_pieces(burgers)));
-        while (enough - too_little > (rlim_t{64} << 10)) {
-            const rlim_t cap = too_little + (enough - too_little) / 2;
-            (lists_in_full(c.pick_count, c.burger_total, cap, listed_dialogue_pieces(burgers))
-                 ? enough
-                 : too_little) = cap;
-        }
-        for (rlim_t cap = enough - (rlim_t{2} << 20); cap < enough; cap += rlim_t{64} << 10) {
+        rlim_t least = 0;
+        ASSERT_TRUE(least_room_that_lists(c.pick_count, c.burger_total, burgers,
+                                          rlim_t{16} << 20, least));
+        for (rlim_t cap = least - (rlim_t{2} << 20); cap < least; cap += rlim_t{64} << 10) {
             ToolRun run;
             ASSERT_TRUE(run_tool(counts(c.pick_count, c.burger_total), run, {.memory_cap = cap}));
             if (run.status != 0 && run.out.empty()) continue;
