@@ -113,10 +113,14 @@ TEST(EndToEnd, RefusesCountsItCannotServe) {
     }
 }
 
-// Runs the counts under `cap` bytes of address space and compares the
-// listing with `expected` as it streams.
-testing::AssertionResult lists_in_full(std::int32_t pick_count, std::int32_t burger_total,
-                                       rlim_t cap, ExpectedPieces expected) {
+// Runs the counts under `cap` bytes of address space, comparing what the
+// tool writes with `expected` as it streams. Fails only when the run could
+// not be made or did not end; `unlisted` is left empty when the tool wrote
+// exactly the listing, nothing on standard error and ended with 0, and
+// otherwise says how it did not.
+testing::AssertionResult run_capped(std::int32_t pick_count, std::int32_t burger_total,
+                                    rlim_t cap, ExpectedPieces expected,
+                                    std::string& unlisted) {
     StreamComparison comparison(std::move(expected));
     ToolRun run;
     if (auto ran = run_tool(counts(pick_count, burger_total), run,
@@ -127,12 +131,26 @@ testing::AssertionResult lists_in_full(std::int32_t pick_count, std::int32_t bur
         return ran;
     }
     const std::string difference = comparison.difference();
+    unlisted.clear();
     if (!difference.empty() || run.status != 0 || !run.err.empty()) {
-        return testing::AssertionFailure()
-               << pick_count << " of " << burger_total << " under " << (cap >> 10)
-               << " KiB: " << (difference.empty() ? "listed in full" : difference)
-               << "; status " << run.status << ", on standard error " << readable(run.err);
+        unlisted = std::to_string(pick_count) + " of " + std::to_string(burger_total) +
+                   " under " + std::to_string(cap >> 10) + " KiB: " +
+                   (difference.empty() ? "listed in full" : difference) + "; status " +
+                   std::to_string(run.status) + ", on standard error " + readable(run.err);
     }
+    return testing::AssertionSuccess();
+}
+
+// Whether the tool lists the counts in full under `cap` bytes of address
+// space, compared with `expected` as it streams.
+testing::AssertionResult lists_in_full(std::int32_t pick_count, std::int32_t burger_total,
+                                       rlim_t cap, ExpectedPieces expected) {
+    std::string unlisted;
+    if (auto ran = run_capped(pick_count, burger_total, cap, std::move(expected), unlisted);
+        !ran) {
+        return ran;
+    }
+    if (!unlisted.empty()) return testing::AssertionFailure() << unlisted;
     return testing::AssertionSuccess();
 }
 
@@ -166,16 +184,13 @@ testing::AssertionResult least_room_that_lists(std::int32_t pick_count,
     rlim_t too_little = rlim_t{1} << 20;
     while (enough - too_little > (rlim_t{64} << 10)) {
         const rlim_t cap = too_little + (enough - too_little) / 2;
-        StreamComparison comparison(listed_dialogue_pieces(burgers));
-        ToolRun run;
-        if (auto ran = run_tool(counts(pick_count, burger_total), run,
-                                {.memory_cap = cap,
-                                 .deadline = 60s,
-                                 .out_sink = [&](std::string_view bytes) { comparison.take(bytes); }});
+        std::string unlisted;
+        if (auto ran = run_capped(pick_count, burger_total, cap,
+                                  listed_dialogue_pieces(burgers), unlisted);
             !ran) {
             return ran;
         }
-        (comparison.difference().empty() && run.status == 0 ? enough : too_little) = cap;
+        (unlisted.empty() ? enough : too_little) = cap;
     }
     least = enough;
     return testing::AssertionSuccess();
