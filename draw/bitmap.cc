@@ -1,11 +1,11 @@
 // SPDX-License-Identifier: MIT
 #include <algorithm>
-#include <array>
 #include <bit>
 
 #include "draw/forms.h"
 #include "draw/placing.h"
 #include "draw/room.h"
+#include "draw/word_select.h"
 #include "random/random_source.h"
 
 // How the bitmap works. One bit a burger says whether it has been drawn,
@@ -74,39 +74,6 @@ Sizes sizes_for(std::int32_t pick_count, std::int32_t burger_total) {
             batch_size(total, static_cast<std::size_t>(pick_count))};
 }
 
-// The position of the set bit of `byte` with `rank` set bits below it,
-// for every byte and rank.
-constexpr auto bit_in_byte = [] {
-    std::array<std::array<std::uint8_t, 8>, 256> table{};
-    for (unsigned byte = 0; byte < 256; ++byte) {
-        unsigned rank = 0;
-        for (unsigned bit = 0; bit < 8; ++bit) {
-            if (byte >> bit & 1) table[byte][rank++] = static_cast<std::uint8_t>(bit);
-        }
-    }
-    return table;
-}();
-
-// The position of the set bit of `bits` with `rank` set bits below it.
-// Requires that many set bits and one more. Counted a byte at a time in
-// parallel within the word, since x86-64 guarantees no popcount
-// instruction and the library's fallback is a call.
-unsigned set_bit(Word bits, unsigned rank) {
-    constexpr Word ones = 0x0101010101010101;
-    Word counts = bits - ((bits >> 1) & 0x5555555555555555);
-    counts = (counts & 0x3333333333333333) + ((counts >> 2) & 0x3333333333333333);
-    counts = (counts + (counts >> 4)) & 0x0F0F0F0F0F0F0F0F;
-    // Byte i: the set bits of bytes 0 to i; at most 64, so no carries.
-    const Word through = counts * ones;
-    // The bytes whose bits all lie below the one wanted, by the top bit of
-    // rank + 128 - through, byte by byte.
-    const Word wholly_below = ((rank * ones) | (ones << 7)) - through;
-    const auto byte = static_cast<unsigned>(
-        (((wholly_below >> 7) & ones) * ones) >> 56);
-    const auto below_byte = static_cast<unsigned>(((through << 8) >> (8 * byte)) & 0xFF);
-    return 8 * byte + bit_in_byte[(bits >> (8 * byte)) & 0xFF][rank - below_byte];
-}
-
 // Has the cache line holding `word` fetched, to be written soon.
 void ask_for(const Word* word) {
 #if defined(__GNUC__)
@@ -155,7 +122,7 @@ void mark_batch(std::span<std::uint32_t> positions, Bitmap& bitmap) {
         }
         Word& word = bitmap.words[positions[i] >> rank_bits];
         const unsigned rank_in_word = positions[i] & ((1u << rank_bits) - 1);
-        word |= Word{1} << set_bit(~word, rank_in_word);
+        word |= Word{1} << select_bit(~word, rank_in_word);
     }
 }
 
@@ -211,10 +178,7 @@ bool draw_on_bitmap(std::int32_t pick_count, std::int32_t burger_total,
         const std::int32_t free_burgers = burger_total - drawn;
         const auto size = static_cast<std::size_t>(
             std::min<std::int32_t>(static_cast<std::int32_t>(batch), pick_count - drawn));
-        for (std::size_t i = 0; i < size; ++i) {
-            draws[i] = static_cast<std::uint32_t>(
-                draw_index(free_burgers - static_cast<std::int32_t>(i)));
-        }
+        draw_indices(draws.first(size), free_burgers);
         place_draws(draws, size, static_cast<std::uint32_t>(free_burgers));
         mark_batch(draws.first(size), bitmap);
         drawn += static_cast<std::int32_t>(size);

@@ -27,10 +27,7 @@ bool draw_by_halving(std::int32_t pick_count, std::int32_t burger_total,
     const Room<Entry> room = obtain_room<Entry>(entries);
     if (!room) return false;
     const std::span<Entry> draws(room.get(), entries);
-    for (std::size_t i = 0; i < picks; ++i) {
-        draws[i] = static_cast<Entry>(
-            draw_index(burger_total - static_cast<std::int32_t>(i)));
-    }
+    draw_indices(draws.first(picks), burger_total);
     // Every burger was free before the first draw: the positions are the
     // burgers themselves.
     place_draws(draws, picks, static_cast<Entry>(burger_total));

@@ -126,10 +126,7 @@ void put_back_by_batches(std::int32_t pick_count, std::int32_t burger_total,
         const std::int32_t start = end - static_cast<std::int32_t>(
             std::min<std::size_t>(batch, static_cast<std::size_t>(end)));
         const auto size = static_cast<std::size_t>(end - start);
-        for (std::size_t i = size; i-- > 0;) {
-            room[i] = static_cast<std::uint32_t>(
-                undo_draw_index(burger_total - start - static_cast<std::int32_t>(i)));
-        }
+        undo_draw_indices(room.first(size), burger_total - start);
         place_draws(room, size, static_cast<std::uint32_t>(burger_total - start));
         count_into_gaps(room.first(size), gaps);
         end = start;

@@ -2,22 +2,29 @@
 #include "draw/placing.h"
 
 #include <algorithm>
+#include <bit>
+#include <cstring>
+
+#include "draw/word_select.h"
 
 // How draws are placed. Each draw's index says which of the burgers still
 // free it takes, k-th smallest; the indices are all known before any burger
-// is found. The range of burgers is halved: in draw order, a draw lands in
-// the lower half when its index is below the number of lower burgers still
-// free at that moment; otherwise it lands in the upper half, with its index
-// counted among the upper burgers. Each half, with its draws still in draw
-// order, is the same problem again, until a range holds so few draws that
-// insertion settles it. The lower half's draws are gathered before the
-// upper half's, so when every range is settled the draws stand in
-// ascending order of burger.
+// is found. The range of burgers is cut into sixteen parts, and the draws
+// are taken in draw order, each into the part holding its k-th free burger,
+// with its index counted among that part's free burgers: a part's free
+// burgers below it, for all sixteen parts, are compared with the index side
+// by side, and each part above the one the draw lands in has one free burger
+// fewer below it. Then the draws are moved to their parts, still in draw
+// order within each, and each part is the same problem again, until a part
+// is narrow enough to be one word of bits, or holds so few draws that
+// insertion settles it. The parts are gathered in ascending order, so when
+// every part is settled the draws stand in ascending order of burger.
 //
-// Measured for 10^7 of 10^7 on one core: this placing 0.8 s; a merge sort
-// over draw order that lifts each index past the burgers drawn before it,
-// 1.0 s (its merge waits on every comparison); a bitmap of the burgers with
-// a Fenwick tree over 512-bit blocks, one search per draw, 1.5 s.
+// Measured on one core, placing 5*10^6 draws of 10^7 burgers: this placing
+// 2x ns a draw; cutting each range in halves, a level at a time, 4x (each
+// of its two-way splits costs as much as a sixteen-way one); a bitmap of
+// the burgers with a Fenwick tree over 512-bit blocks, one search per
+// draw, slower still.
 
 namespace {
 
@@ -25,9 +32,29 @@ namespace {
 // when it was drawn; once its range is settled, its burger.
 using Entry = std::uint32_t;
 
-// Ranges with this few draws are settled by insertion, which costs less
-// than halving. It tunes speed only: any value places the same burgers.
-constexpr std::size_t few_draws = 32;
+constexpr unsigned part_bits = 4;
+constexpr std::size_t parts = std::size_t{1} << part_bits;
+// While its part is being found, a draw's part goes in the top bits of its
+// entry and its index in the part in the rest: a part is at most a
+// sixteenth of 2^31 burgers wide, and so the index fits.
+constexpr unsigned index_bits = 32 - part_bits;
+constexpr Entry index_mask = (Entry{1} << index_bits) - 1;
+static_assert((std::uint64_t{1} << 31) / parts <= std::uint64_t{1} << index_bits);
+
+// Sixteen counts, four at a time, in the compiler's portable vectors: SSE2
+// on x86-64, NEON on arm64, and plain words wherever there are no vector
+// registers.
+using Lanes = Entry __attribute__((vector_size(16)));
+constexpr std::size_t lanes = sizeof(Lanes) / sizeof(Entry);
+constexpr std::size_t vectors = parts / lanes;
+
+// A range this narrow is settled as one word of bits.
+constexpr Entry word_width = 64;
+
+// Ranges with this few draws, wider than a word, are settled by insertion,
+// which costs less than cutting them. It tunes speed only: any value places
+// the same burgers.
+constexpr std::size_t few_draws = 8;
 
 // Settles the draws of a range whose burgers were all free before them:
 // each earlier draw at or below a draw's index lifts it by one. Leaves
@@ -40,80 +67,161 @@ void settle_by_insertion(std::span<Entry> run) {
             ++draw;
             ++at;
         }
-        std::copy_backward(run.begin() + at, run.begin() + i,
-                           run.begin() + i + 1);
+        std::copy_backward(run.begin() + at, run.begin() + i, run.begin() + i + 1);
         run[at] = draw;
     }
 }
 
-// Splits `run`, in draw order, into the draws landing below `lower_width`
-// and those landing above it, each side kept in draw order and the upper
-// side's indices counted among the upper burgers. The side named by
-// `lower_stays` is gathered at the front of `run`, the other in `away`,
-// which needs one entry more than it receives. Gives the number of lower
-// draws.
-std::size_t split(std::span<Entry> run, Entry lower_width, std::span<Entry> away,
-                  bool lower_stays) {
-    Entry lower_free = lower_width;
-    std::size_t stayed = 0;
-    std::size_t moved = 0;
-    // Without branches: which half a draw lands in is a coin toss. A mask
-    // rather than a conditional, which the optimiser may turn into a jump.
-    for (const Entry draw : run) {
-        const bool lower = draw < lower_free;
-        const Entry upper_mask = Entry{0} - !lower;
-        const Entry placed = draw - (lower_free & upper_mask);
-        run[stayed] = placed;
-        away[moved] = placed;
-        stayed += lower == lower_stays;
-        moved += lower != lower_stays;
-        lower_free -= lower;
+// Settles the draws of a range at most a word wide: each takes its free bit
+// out of the word, and the bits taken, lowest first, are the burgers. Reads
+// every draw of `run` before it writes `out`, which may be `run`.
+void settle_in_a_word(std::span<const Entry> run, Entry width, Entry first_burger,
+                      Entry* out) {
+    const std::uint64_t every = width == 64 ? ~std::uint64_t{0}
+                                            : (std::uint64_t{1} << width) - 1;
+    std::uint64_t free_bits = every;
+    for (const Entry draw : run) free_bits &= ~(std::uint64_t{1} << select_bit(free_bits, draw));
+    for (std::uint64_t taken = every & ~free_bits; taken != 0; taken &= taken - 1) {
+        *out++ = first_burger + static_cast<Entry>(std::countr_zero(taken));
     }
-    return lower_width - lower_free;
 }
 
-std::size_t count_lower(std::span<const Entry> run, Entry lower_width) {
-    Entry lower_free = lower_width;
-    for (const Entry draw : run) lower_free -= draw < lower_free;
-    return lower_width - lower_free;
+// While a range is cut, each draw's place among the draws of its part is
+// noted in 16 bits, counted from the start of its stretch of this many
+// draws, and the draws of each part before each stretch in 32. Moving a
+// draw to its part then reads its place instead of counting it: a count
+// kept in memory for each part, read and written back at every draw, took
+// 2.9 ns a draw on this machine, against 0.7 with the place carried.
+constexpr std::size_t stretch_draws = std::size_t{1} << 16;
+
+// Scratch for cutting a range of draws.
+struct Notes {
+    unsigned char* places;  // two bytes a draw
+    Entry* drawn_before;    // `parts` a stretch
+};
+
+std::size_t stretches(std::size_t draws) { return (draws + stretch_draws - 1) / stretch_draws; }
+
+// Finds the part of each draw of `run`, in draw order, and leaves in its
+// entry the part and its index among the part's free burgers, with its
+// place in `notes`. `part_start` holds where each part starts in the
+// range, and where the range ends. Gives in `drawn_below` the draws that
+// landed below each part, and below the end.
+void find_parts(std::span<Entry> run, const Entry (&part_start)[parts + 1], Notes notes,
+                Entry (&drawn_below)[parts + 1]) {
+    Lanes below[vectors];  // the free burgers below each part
+    for (std::size_t v = 0; v < vectors; ++v) {
+        for (std::size_t l = 0; l < lanes; ++l) below[v][l] = part_start[v * lanes + l];
+    }
+    // The counts as they stand after each draw, read back from memory for
+    // the part a draw lands in and the next: cheaper than picking lanes out
+    // of the vectors. The last is the free burgers of the whole range.
+    alignas(16) Entry now[parts + 1];
+    now[parts] = part_start[parts];
+    for (std::size_t stretch = 0; stretch < stretches(run.size()); ++stretch) {
+        Entry* const drawn_before = notes.drawn_before + stretch * parts;
+        // A draw's place among its part's draws of the stretch is the part's
+        // width less its free burgers, less one, and less the part's draws
+        // before the stretch.
+        Entry place_base[parts];
+        for (std::size_t v = 0; v < vectors; ++v) {
+            std::memcpy(now + v * lanes, &below[v], sizeof(Lanes));
+        }
+        for (std::size_t m = 0; m < parts; ++m) {
+            const Entry width = part_start[m + 1] - part_start[m];
+            drawn_before[m] = width - (now[m + 1] - now[m]);
+            place_base[m] = width - 1 - drawn_before[m];
+        }
+        const std::size_t first = stretch * stretch_draws;
+        const std::size_t end = std::min(run.size(), first + stretch_draws);
+        for (std::size_t i = first; i < end; ++i) {
+            const Entry draw = run[i];
+            const Lanes index = Lanes{} + draw;
+            Lanes above = {};
+            for (std::size_t v = 0; v < vectors; ++v) {
+                // All ones in each lane whose part starts above the draw's
+                // burger, which has one free burger fewer below it from now on.
+                const auto past = std::bit_cast<Lanes>(below[v] > index);
+                below[v] += past;
+                above += past;
+                std::memcpy(now + v * lanes, &below[v], sizeof(Lanes));
+            }
+            --now[parts];
+            Entry parts_above = 0;
+            for (std::size_t l = 0; l < lanes; ++l) parts_above -= above[l];
+            const Entry part = static_cast<Entry>(parts - 1) - parts_above;
+            const auto place =
+                static_cast<std::uint16_t>(place_base[part] - (now[part + 1] - now[part]));
+            std::memcpy(notes.places + 2 * i, &place, sizeof place);
+            run[i] = (part << index_bits) | (draw - now[part]);
+        }
+    }
+    for (std::size_t m = 0; m <= parts; ++m) drawn_below[m] = part_start[m] - now[m];
 }
 
-// Places the draws of `run`, in draw order, all of which landed among the
-// `width` burgers after `before`, and leaves their burgers in `run`,
-// ascending. `spare` holds at least half as many entries as the whole
-// draw, plus one.
-void place(std::span<Entry> run, Entry before, Entry width, std::span<Entry> spare) {
-    if (run.size() <= few_draws) {
-        settle_by_insertion(run);
-        for (Entry& draw : run) draw += before + 1;
+// Moves the draws of `from`, whose entries hold their parts, to their parts
+// in `to`, each part's draws in draw order and without their part bits.
+void move_to_parts(std::span<const Entry> from, std::span<Entry> to, Notes notes,
+                   const Entry (&drawn_below)[parts + 1]) {
+    for (std::size_t stretch = 0; stretch < stretches(from.size()); ++stretch) {
+        Entry start[parts];
+        for (std::size_t m = 0; m < parts; ++m) {
+            start[m] = drawn_below[m] + notes.drawn_before[stretch * parts + m];
+        }
+        const std::size_t first = stretch * stretch_draws;
+        const std::size_t end = std::min(from.size(), first + stretch_draws);
+        for (std::size_t i = first; i < end; ++i) {
+            std::uint16_t place;
+            std::memcpy(&place, notes.places + 2 * i, sizeof place);
+            to[start[from[i] >> index_bits] + place] = from[i] & index_mask;
+        }
+    }
+}
+
+// Places the draws of `from`, in draw order, all of which landed among the
+// `width` burgers after `before`, and leaves their burgers, ascending, in
+// `from` when `back_in_from`, else in `to`, of the same size; the other is
+// scratch, and so are the notes.
+void place(std::span<Entry> from, std::span<Entry> to, bool back_in_from, Entry before,
+           Entry width, Notes notes) {
+    if (from.empty()) return;
+    Entry* const out = back_in_from ? from.data() : to.data();
+    if (width <= word_width) {
+        settle_in_a_word(from, width, before + 1, out);
         return;
     }
-    const Entry lower_width = width / 2;
-    std::size_t lower_count = 0;
-    // Below the top of the draw the spare room takes either side; at the
-    // top a first count says which side is small enough for it.
-    const std::size_t room = spare.size() - 1;
-    if (run.size() <= room || run.size() - count_lower(run, lower_width) <= room) {
-        lower_count = split(run, lower_width, spare, true);
-        std::copy_n(spare.begin(), run.size() - lower_count,
-                    run.begin() + lower_count);
-    } else {
-        lower_count = split(run, lower_width, spare, false);
-        std::copy_backward(run.begin(), run.begin() + (run.size() - lower_count),
-                           run.end());
-        std::copy_n(spare.begin(), lower_count, run.begin());
+    if (from.size() <= few_draws) {
+        settle_by_insertion(from);
+        for (std::size_t i = 0; i < from.size(); ++i) out[i] = from[i] + before + 1;
+        return;
     }
-    place(run.first(lower_count), before, lower_width, spare);
-    place(run.subspan(lower_count), before + lower_width, width - lower_width, spare);
+    Entry part_start[parts + 1];
+    for (std::size_t m = 0; m <= parts; ++m) {
+        part_start[m] = static_cast<Entry>(std::uint64_t{width} * m / parts);
+    }
+    Entry drawn_below[parts + 1];
+    find_parts(from, part_start, notes, drawn_below);
+    move_to_parts(from, to, notes, drawn_below);
+    // Each part's draws are now in `to`, and `from` is its scratch.
+    for (std::size_t m = 0; m < parts; ++m) {
+        const std::size_t first = drawn_below[m];
+        const std::size_t count = drawn_below[m + 1] - first;
+        place(to.subspan(first, count), from.subspan(first, count), !back_in_from,
+              before + part_start[m], part_start[m + 1] - part_start[m], notes);
+    }
 }
 
 }  // namespace
 
-// The draws, and spare room for half of them plus the one entry that
-// split() writes past the side it moves away.
-std::size_t placing_room(std::size_t draws) { return draws + draws / 2 + 1; }
+// The draws, as many entries again that each cut moves them into, and
+// the notes of a cut.
+std::size_t placing_room(std::size_t draws) {
+    return 2 * draws + (draws + 1) / 2 + stretches(draws) * parts;
+}
 
 void place_draws(std::span<std::uint32_t> room, std::size_t draws,
                  std::uint32_t free_burgers) {
-    place(room.first(draws), 0, free_burgers, room.subspan(draws));
+    const std::span<Entry> notes = room.subspan(2 * draws);
+    place(room.first(draws), room.subspan(draws, draws), true, 0, free_burgers,
+          {reinterpret_cast<unsigned char*>(notes.data()), notes.data() + (draws + 1) / 2});
 }

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
 #include "random/random_source.h"
 
+#include <cstddef>
+
 namespace {
 
 // The generator's 64-bit state, kept as two 32-bit words.
@@ -79,4 +81,23 @@ std::int32_t undo_draw_index(std::int32_t n) {
     const std::uint64_t latest = state();
     set_state((latest - 1) * inverse_multiplier);
     return value_of(latest) % n;
+}
+
+void draw_indices(std::span<std::uint32_t> indices, std::int32_t n) {
+    std::uint64_t now = state();
+    for (std::uint32_t& index : indices) {
+        now = now * step_multiplier + 1;
+        index = static_cast<std::uint32_t>(value_of(now) % n--);
+    }
+    set_state(now);
+}
+
+void undo_draw_indices(std::span<std::uint32_t> indices, std::int32_t n) {
+    std::uint64_t latest = state();
+    for (std::size_t i = indices.size(); i-- > 0;) {
+        indices[i] = static_cast<std::uint32_t>(
+            value_of(latest) % (n - static_cast<std::int32_t>(i)));
+        latest = (latest - 1) * inverse_multiplier;
+    }
+    set_state(latest);
 }

@@ -8,6 +8,7 @@
 #pragma once
 
 #include <cstdint>
+#include <span>
 
 // Seeds the generator from the calendar time in whole seconds since the
 // epoch, taken modulo 2^32.
@@ -20,6 +21,12 @@ std::int32_t next_random31();
 // For n == 0 gives 0 without advancing the generator. Requires n >= 0.
 std::int32_t draw_index(std::int32_t n);
 
+// Fills `indices` as that many calls draw_index(n), draw_index(n - 1), ...
+// would, in that order, and leaves the generator where they would: one
+// call for a batch of draws, which costs half as much a draw as a call
+// each. Requires n >= indices.size().
+void draw_indices(std::span<std::uint32_t> indices, std::int32_t n);
+
 // Moves the generator `steps` steps ahead, where that many calls to
 // next_random31() would leave it, in time that grows with log(steps).
 void skip_random(std::uint64_t steps);
@@ -27,3 +34,9 @@ void skip_random(std::uint64_t steps);
 // Takes back the latest step: gives what the latest draw_index(n) gave and
 // leaves the generator as it was before that call. Requires n >= 1.
 std::int32_t undo_draw_index(std::int32_t n);
+
+// Takes back what draw_indices(indices, n) did: steps back as many times
+// as `indices` has entries, latest first, and fills `indices` with what
+// those calls gave, as undo_draw_index() would one at a time. Requires
+// n >= indices.size().
+void undo_draw_indices(std::span<std::uint32_t> indices, std::int32_t n);

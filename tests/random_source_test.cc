@@ -108,4 +108,28 @@ TEST(RandomSource, IndexStaysBelowItsBound) {
     }
 }
 
+// A batch of indices is the same as as many calls one at a time, with
+// bounds counting down past 2^31 - 1 and down to 1, and taking it back
+// gives the same indices and leaves the generator where it started.
+TEST(RandomSource, DrawsAndTakesBackIndicesABatchAtATime) {
+    for (const std::int32_t n : {2147483647, 1000, 5}) {
+        seed_random(4294967295u);
+        std::vector<std::uint32_t> one_by_one(5);
+        for (std::size_t i = 0; i < one_by_one.size(); ++i) {
+            one_by_one[i] = static_cast<std::uint32_t>(draw_index(n - static_cast<std::int32_t>(i)));
+        }
+        const std::int32_t after_them = next_random31();
+
+        seed_random(4294967295u);
+        std::vector<std::uint32_t> batch(one_by_one.size());
+        draw_indices(batch, n);
+        EXPECT_EQ(batch, one_by_one) << n;
+        std::vector<std::uint32_t> taken_back(batch.size());
+        undo_draw_indices(taken_back, n);
+        EXPECT_EQ(taken_back, one_by_one) << n;
+        draw_indices(batch, n);
+        EXPECT_EQ(next_random31(), after_them) << n;
+    }
+}
+
 }  // namespace
