@@ -8,7 +8,7 @@ namespace {
 constexpr std::uint64_t mebibyte = std::uint64_t{1} << 20;
 
 // Room past which the halving gives way to the bitmap at any share of the
-// burgers: some 89 million picks. The bitmap holds at most some 300 MiB,
+// burgers: some 54 million picks. The bitmap holds at most some 300 MiB,
 // at the largest total; the halving must keep within the draw's ceiling
 // of 600 MiB, with the 4 MiB that the bound allows besides.
 constexpr std::uint64_t halving_room_limit = std::uint64_t{1} << 29;
@@ -18,7 +18,7 @@ static_assert(halving_room_limit + 4 * mebibyte <= 600 * mebibyte);
 
 // The rule. Each form's time a pick, alone on the same counts, is in
 // bench/RESULTS.md (bench/draw_forms); the boundaries come from there.
-// - At most half the burgers picked: the halving, in 6 bytes a pick. Its
+// - At most half the burgers picked: the halving, in 10 bytes a pick. Its
 //   time grows with the log of the picks, the bitmap's with the log of its
 //   batch, so the halving is the faster up to an eighth of the burgers or
 //   up to 2^23 picks; past both, the bitmap. Past its room limit, the

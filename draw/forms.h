@@ -13,11 +13,11 @@
 
 enum class DrawForm {
     // Few picks: the indices are drawn up front and placed all at once.
-    // 6 bytes a pick, whatever the total.
+    // 10 bytes a pick, whatever the total.
     halving,
     // The middle, and the most picks: one bit a burger says whether it is
     // drawn, with counts of the free ones to find the k-th; batches of
-    // draws are placed at once. About 15 bytes a hundred burgers, and 6
+    // draws are placed at once. About 15 bytes a hundred burgers, and 10
     // bytes a draw of a batch.
     bitmap,
     // Most of the burgers picked: the draw is run backwards from its end,

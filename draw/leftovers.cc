@@ -34,18 +34,19 @@ namespace {
 // either way gives the same burgers.
 constexpr std::size_t few_left_over = 192;
 
-// Draws put back at once: twice as many as the burgers left over keeps the
-// walk along the gaps to one gap for every two draws, and the batch's room
-// within 12 bytes a left-over burger, which with the gaps' 4 is the
-// memory bound. Past 2^21 left over the batch stays at 2^22, and a draw's
-// share of the walk grows again, to 16 gaps at 2^26 left over. Placing
+// Draws put back at once: an eighth more than the burgers left over keeps
+// the walk along the gaps to about one gap a draw, and the batch's room,
+// 10 bytes a draw, within 12 bytes a left-over burger, which with the
+// gaps' 4 is the memory bound. Past 2^22 left over the batch stays at
+// 2^22, and a draw's share of the walk grows again, to 16 gaps at 2^26
+// left over. Placing
 // takes time a draw that grows with the log of the batch, so batches are
 // no larger. The sizes tune speed only (any batch gives the same burgers),
 // within that bound.
 std::size_t batch_size(std::size_t leftover_count, std::size_t pick_count) {
     constexpr std::size_t smallest = std::size_t{1} << 12;
     constexpr std::size_t largest = std::size_t{1} << 22;
-    return std::min(pick_count, std::clamp(2 * leftover_count, smallest, largest));
+    return std::min(pick_count, std::clamp(leftover_count + leftover_count / 8, smallest, largest));
 }
 
 // Hands 1 to burger_total to `take` but for the left-over burgers: the

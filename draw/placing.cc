@@ -20,11 +20,11 @@
 // insertion settles it. The parts are gathered in ascending order, so when
 // every part is settled the draws stand in ascending order of burger.
 //
-// Measured on one core, placing 5*10^6 draws of 10^7 burgers: this placing
-// 2x ns a draw; cutting each range in halves, a level at a time, 4x (each
-// of its two-way splits costs as much as a sixteen-way one); a bitmap of
-// the burgers with a Fenwick tree over 512-bit blocks, one search per
-// draw, slower still.
+// Measured on one core, placing 5*10^6 draws among 10^7 burgers (the
+// indices drawn beforehand): 34 ns a draw, against 51 for cutting each
+// range in halves, a level at a time, which takes four times the levels
+// for little less work a level; a bitmap of the burgers with a Fenwick
+// tree over 512-bit blocks, one search per draw, was slower than both.
 
 namespace {
 

@@ -4,7 +4,7 @@
 // still free when it was drawn, and gives the positions the draws took
 // among the burgers free before the run, ascending. Time grows with
 // draws * log(draws), whatever the number of free burgers; the caller
-// provides the room.
+// provides the room, some 10 bytes a draw.
 #pragma once
 
 #include <cstddef>

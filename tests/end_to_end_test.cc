@@ -250,7 +250,7 @@ TEST(EndToEnd, EachFormServesItsLargestShapesWithinTheMemoryBound) {
     };
     // Where each form's memory comes nearest its bound: the bitmap just past
     // the leftovers' share, the leftovers at half a million left over; the
-    // halving, at 6 bytes a pick, is nowhere near it.
+    // halving, at 10 bytes a pick, is nowhere near it.
     const Case cases[] = {
         {8388608, 2147483647, DrawForm::halving},
         {4063231, 4194304, DrawForm::bitmap},
