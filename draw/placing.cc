@@ -141,7 +141,7 @@ void find_parts(std::span<Entry> run, const Entry (&part_start)[parts + 1], Note
             for (std::size_t v = 0; v < vectors; ++v) {
                 // All ones in each lane whose part starts above the draw's
                 // burger, which has one free burger fewer below it from now on.
-                const auto past = std::bit_cast<Lanes>(below[v] > index);
+                const auto past = (Lanes)(below[v] > index);
                 below[v] += past;
                 above += past;
                 std::memcpy(now + v * lanes, &below[v], sizeof(Lanes));
