@@ -56,19 +56,21 @@ constexpr Entry word_width = 64;
 // the same burgers.
 constexpr std::size_t few_draws = 8;
 
-// Settles the draws of a range whose burgers were all free before them:
-// each earlier draw at or below a draw's index lifts it by one. Leaves
-// `run` ascending, each index now the burger's offset in the range.
+// Settles the draws of a range whose burgers were all free before them,
+// each lifted past the earlier ones: a settled burger at offset s with m
+// settled below it has s - m free burgers below it, so a draw's offset is
+// its index plus the count of those at or below the index. Leaves `run`
+// ascending, each index now the burger's offset in the range. Counts and
+// moves over the whole of what is settled, without branches: where the
+// draw stands is a coin toss, and a search or a move that stops there
+// mispredicts at about every draw.
 void settle_by_insertion(std::span<Entry> run) {
-    for (std::size_t i = 0; i < run.size(); ++i) {
-        Entry draw = run[i];
-        std::size_t at = 0;
-        while (at < i && run[at] <= draw) {
-            ++draw;
-            ++at;
-        }
-        std::copy_backward(run.begin() + at, run.begin() + i, run.begin() + i + 1);
-        run[at] = draw;
+    for (std::size_t i = 1; i < run.size(); ++i) {
+        const Entry draw = run[i];
+        std::size_t lifted = 0;
+        for (std::size_t m = 0; m < i; ++m) lifted += run[m] - static_cast<Entry>(m) <= draw;
+        for (std::size_t m = i; m > 0; --m) run[m] = m > lifted ? run[m - 1] : run[m];
+        run[lifted] = draw + static_cast<Entry>(lifted);
     }
 }
 
