@@ -48,7 +48,8 @@ using Lanes = Entry __attribute__((vector_size(16)));
 constexpr std::size_t lanes = sizeof(Lanes) / sizeof(Entry);
 constexpr std::size_t vectors = parts / lanes;
 
-// A range this narrow is settled as one word of bits.
+// A range this narrow is settled as one word of bits. It tunes speed
+// only, up to the word's 64 bits.
 constexpr Entry word_width = 64;
 
 // Ranges with this few draws, wider than a word, are settled by insertion,
@@ -95,6 +96,7 @@ void settle_in_a_word(std::span<const Entry> run, Entry width, Entry first_burge
 // kept in memory for each part, read and written back at every draw, took
 // 2.9 ns a draw on this machine, against 0.7 with the place carried.
 constexpr std::size_t stretch_draws = std::size_t{1} << 16;
+static_assert(stretch_draws - 1 <= UINT16_MAX);
 
 // Scratch for cutting a range of draws.
 struct Notes {
@@ -142,7 +144,9 @@ void find_parts(std::span<Entry> run, const Entry (&part_start)[parts + 1], Note
             Lanes above = {};
             for (std::size_t v = 0; v < vectors; ++v) {
                 // All ones in each lane whose part starts above the draw's
-                // burger, which has one free burger fewer below it from now on.
+                // burger, which has one free burger fewer below it from now
+                // on. (A cast of the lanes, where std::bit_cast would return
+                // a vector, which a 32-bit x86 build without SSE warns of.)
                 const auto past = (Lanes)(below[v] > index);
                 below[v] += past;
                 above += past;
