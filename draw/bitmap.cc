@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: MIT
 #include <algorithm>
+#include <array>
 #include <bit>
 
 #include "draw/forms.h"
@@ -9,120 +10,118 @@
 #include "random/random_source.h"
 
 // How the bitmap works. One bit a burger says whether it has been drawn,
-// with counts of the free burgers of each word of 64 and each block of 512.
-// The draws are taken a batch at a time: a batch is placed (draw/placing.h)
-// among the burgers free before it, in ascending order, and one walk along
-// the counts then finds each of those free burgers and marks it drawn.
-// Placing takes time that grows with the log of the batch, not of every
-// pick, and room with the batch; at the end a scan of the bits gives the
-// burgers in ascending order.
+// and a tree of counts says how many burgers are free in each word of 64,
+// in each group of sixteen words, of sixteen groups, and so on up to the
+// whole. The draws are taken a batch at a time, and the batch is cut at the
+// root into its sixteen children by their free burgers (draw/placing.h),
+// each child's draws cut again into its own children, down to the words,
+// where each draw takes its free bit, in draw order. Each node's count
+// then loses the draws that landed in it. A cut takes about as long for
+// every draw whatever the batch, so the draws cost the depth of the tree,
+// the log of the words, and no walk along the counts.
 //
-// Measured on one core against a Fenwick tree of the blocks' counts, each
-// draw searched on its own (32 at a time, side by side): 59 against 173 ns
-// a pick for 5*10^6 of 10^7, and 100 against 575 for 10^8 of 2^31 - 1,
-// where every search of the tree and the bits waits on memory.
+// Measured on one core, listing included: 9*10^6 of 10^7 in 0.41 s, and
+// 10^8 of 2^31 - 1 in 8.0 s, against 0.65 and 11.8 for placing each batch
+// among the free burgers first and then walking along the counts of the
+// words and of blocks of eight words to mark them; a Fenwick tree of the
+// blocks' counts, each draw searched on its own, was three times slower
+// still.
 
 namespace {
 
 using Word = std::uint64_t;
 constexpr std::size_t word_bits = 64;
-constexpr std::size_t block_words = 8;
-constexpr std::size_t block_bits = word_bits * block_words;
-// The free burgers of a word, and of a block, are counted in these.
+constexpr std::size_t fan_out = cut_parts;
+// The free burgers of a word are counted in 8 bits, of a node above it in
+// 32.
 using WordCount = std::uint8_t;
-using BlockCount = std::uint16_t;
-static_assert(word_bits <= UINT8_MAX && block_bits <= UINT16_MAX);
+using NodeCount = std::uint32_t;
+static_assert(word_bits <= UINT8_MAX);
 
-// The largest total has this many words, in whole blocks. A word's index
-// and a rank in it, packed into 32 bits, say where a draw lands.
-constexpr std::size_t most_words =
-    (std::size_t{INT32_MAX} + block_bits - 1) / block_bits * block_words;
-constexpr unsigned rank_bits = 6;
-static_assert(std::size_t{1} << rank_bits == word_bits);
-static_assert((std::uint64_t{most_words} << rank_bits) <= std::uint64_t{UINT32_MAX} + 1);
+// The largest total has 2^25 words: a root eight levels above them at most.
+constexpr unsigned most_levels = 8;
 
-// The bits, and the free burgers of each word and each block of them.
-struct Bitmap {
-    std::span<Word> words;
-    std::span<WordCount> word_free;
-    std::span<BlockCount> block_free;
-};
-
-// Draws placed at once: a batch of a sixty-fourth of the burgers keeps the
-// walk along the blocks to one block for every eight draws. Placing takes
-// time a draw that grows with the log of the batch, so batches are no
-// larger. The sixty-fourth and the clamps tune speed only (any batch gives
-// the same burgers), within the memory bound, which a batch's room counts
-// toward.
+// Draws taken at once: a thirty-second of the burgers, up to 2^24, which
+// keeps a few draws in each node that a cut visits near the words. The
+// thirty-second and the clamps tune speed only (any batch gives the same
+// burgers), within the memory bound, which a batch's room, 10 bytes a draw,
+// counts toward: with the bits and counts it stays below half a byte a
+// burger, the bound where the bitmap serves most of the burgers picked.
 std::size_t batch_size(std::size_t burger_total, std::size_t pick_count) {
     constexpr std::size_t smallest = std::size_t{1} << 12;
-    constexpr std::size_t largest = std::size_t{1} << 20;
-    return std::min(pick_count, std::clamp(burger_total / 64, smallest, largest));
+    constexpr std::size_t largest = std::size_t{1} << 24;
+    return std::min(pick_count, std::clamp(burger_total / 32, smallest, largest));
 }
 
-// What the bitmap holds for the counts.
+// What the bitmap holds for the counts: entries at each level, level 0 the
+// words, each level padded to whole nodes of the level above; the root is
+// at level `root`, and its children, at most sixteen, are the level below.
 struct Sizes {
-    std::size_t blocks;
-    std::size_t words;  // in whole blocks
+    unsigned root;
+    std::array<std::size_t, most_levels> entries;
+    std::size_t node_entries;  // of every level from 1 below the root
     std::size_t batch;
 };
 
+std::size_t whole_nodes(std::size_t entries) { return (entries + fan_out - 1) / fan_out; }
+
 Sizes sizes_for(std::int32_t pick_count, std::int32_t burger_total) {
     const auto total = static_cast<std::size_t>(burger_total);
-    const std::size_t blocks = (total + block_bits - 1) / block_bits;
-    return {blocks, blocks * block_words,
-            batch_size(total, static_cast<std::size_t>(pick_count))};
-}
-
-// Has the cache line holding `word` fetched, to be written soon.
-void ask_for(const Word* word) {
-#if defined(__GNUC__)
-    __builtin_prefetch(word, 1);
-#else
-    (void)word;
-#endif
-}
-
-// Marks drawn the free burgers at `positions` (from 1, ascending) among
-// those free before, and takes them off their words' and blocks' counts.
-// First a walk along the counts turns each position into its word and its
-// rank among the word's free bits; then the bits are set, each word asked
-// for well before it is needed, since at the largest totals the words are
-// far apart in memory.
-void mark_batch(std::span<std::uint32_t> positions, Bitmap& bitmap) {
-    std::size_t block = 0;
-    std::uint32_t free_below = 0;  // in the blocks before `block`, as it was
-    std::uint32_t marked_here = 0;
-    for (std::uint32_t& position : positions) {
-        const std::uint32_t rank = position - 1;
-        while (rank >= free_below + bitmap.block_free[block]) {
-            free_below += bitmap.block_free[block];
-            bitmap.block_free[block] -= static_cast<BlockCount>(marked_here);
-            marked_here = 0;
-            ++block;
-        }
-        // The batch's earlier burgers in this block are all below this one,
-        // and taken off the counts.
-        std::uint32_t rank_in_word = rank - free_below - marked_here;
-        std::size_t word = block * block_words;
-        while (rank_in_word >= bitmap.word_free[word]) {
-            rank_in_word -= bitmap.word_free[word];
-            ++word;
-        }
-        --bitmap.word_free[word];
-        ++marked_here;
-        position = static_cast<std::uint32_t>(word << rank_bits) | rank_in_word;
+    Sizes sizes{};
+    std::size_t entries = (total + word_bits - 1) / word_bits;
+    unsigned level = 0;
+    for (;; ++level) {
+        sizes.entries[level] = whole_nodes(entries) * fan_out;
+        if (entries <= fan_out) break;
+        entries = whole_nodes(entries);
     }
-    bitmap.block_free[block] -= static_cast<BlockCount>(marked_here);
+    sizes.root = level + 1;
+    for (unsigned l = 1; l < sizes.root; ++l) sizes.node_entries += sizes.entries[l];
+    sizes.batch = batch_size(total, static_cast<std::size_t>(pick_count));
+    return sizes;
+}
 
-    constexpr std::size_t ahead = 16;
-    for (std::size_t i = 0; i < positions.size(); ++i) {
-        if (i + ahead < positions.size()) {
-            ask_for(&bitmap.words[positions[i + ahead] >> rank_bits]);
+// The bits, and the counts of the free burgers of every word and node.
+struct Bitmap {
+    std::span<Word> words;
+    std::span<WordCount> word_free;
+    std::array<std::span<NodeCount>, most_levels> node_free;  // from level 1
+    std::span<std::uint32_t> notes;
+};
+
+// The draws of `draws` (in draw order, each the index of its burger among
+// the word's free burgers) take their burgers out of word `word`.
+void take_in_word(std::span<const std::uint32_t> draws, std::size_t word, Bitmap& bitmap) {
+    Word drawn = bitmap.words[word];
+    for (const std::uint32_t draw : draws) drawn |= Word{1} << select_bit(~drawn, draw);
+    bitmap.words[word] = drawn;
+    bitmap.word_free[word] = static_cast<WordCount>(bitmap.word_free[word] - draws.size());
+}
+
+// Takes the draws of `from`, in draw order, each the index of its burger
+// among the free burgers of node `node` at `level`, out of that node's
+// words; `to` is scratch of as many entries.
+void take_in_node(unsigned level, std::size_t node, std::span<std::uint32_t> from,
+                  std::span<std::uint32_t> to, Bitmap& bitmap) {
+    const std::size_t first_child = node * fan_out;
+    std::uint32_t part_free[fan_out];
+    for (std::size_t m = 0; m < fan_out; ++m) {
+        part_free[m] = level == 1 ? bitmap.word_free[first_child + m]
+                                  : bitmap.node_free[level - 1][first_child + m];
+    }
+    std::uint32_t drawn_below[fan_out + 1];
+    cut_draws(from, to, part_free, bitmap.notes, drawn_below);
+    for (std::size_t m = 0; m < fan_out; ++m) {
+        const std::size_t count = drawn_below[m + 1] - drawn_below[m];
+        if (count == 0) continue;
+        const std::span<std::uint32_t> draws = to.subspan(drawn_below[m], count);
+        if (level == 1) {
+            take_in_word(draws, first_child + m, bitmap);
+        } else {
+            take_in_node(level - 1, first_child + m, draws, from.subspan(drawn_below[m], count),
+                         bitmap);
+            bitmap.node_free[level - 1][first_child + m] -= static_cast<NodeCount>(count);
         }
-        Word& word = bitmap.words[positions[i] >> rank_bits];
-        const unsigned rank_in_word = positions[i] & ((1u << rank_bits) - 1);
-        word |= Word{1} << select_bit(~word, rank_in_word);
     }
 }
 
@@ -143,44 +142,58 @@ void hand_over(std::span<const Word> words, TakeBurgers take, void* taker) {
     take({block, used}, taker);
 }
 
+std::size_t batch_room(std::size_t batch) { return 2 * batch + cut_notes_room(batch); }
+
 }  // namespace
 
 std::uint64_t bitmap_room_bytes(std::int32_t pick_count, std::int32_t burger_total) {
     const Sizes sizes = sizes_for(pick_count, burger_total);
-    return std::uint64_t{sizes.words} * (sizeof(Word) + sizeof(WordCount)) +
-           std::uint64_t{sizes.blocks} * sizeof(BlockCount) +
-           std::uint64_t{placing_room(sizes.batch)} * sizeof(std::uint32_t);
+    return std::uint64_t{sizes.entries[0]} * (sizeof(Word) + sizeof(WordCount)) +
+           std::uint64_t{sizes.node_entries} * sizeof(NodeCount) +
+           std::uint64_t{batch_room(sizes.batch)} * sizeof(std::uint32_t);
 }
 
 bool draw_on_bitmap(std::int32_t pick_count, std::int32_t burger_total,
                     TakeBurgers take, void* taker) {
     const auto total = static_cast<std::size_t>(burger_total);
-    const auto [blocks, word_count, batch] = sizes_for(pick_count, burger_total);
+    const Sizes sizes = sizes_for(pick_count, burger_total);
+    const std::size_t word_count = sizes.entries[0];
     const Room<Word> bits = obtain_zeroed_room<Word>(word_count);
     const Room<WordCount> word_counts = obtain_room<WordCount>(word_count);
-    const Room<BlockCount> block_counts = obtain_room<BlockCount>(blocks);
-    const Room<std::uint32_t> room = obtain_room<std::uint32_t>(placing_room(batch));
-    if (!bits || !word_counts || !block_counts || !room) return false;
-    Bitmap bitmap{{bits.get(), word_count}, {word_counts.get(), word_count},
-                  {block_counts.get(), blocks}};
-    const std::span<std::uint32_t> draws(room.get(), placing_room(batch));
-
+    const Room<NodeCount> node_counts = obtain_room<NodeCount>(sizes.node_entries);
+    const Room<std::uint32_t> room = obtain_room<std::uint32_t>(batch_room(sizes.batch));
+    if (!bits || !word_counts || (sizes.node_entries != 0 && !node_counts) || !room) {
+        return false;
+    }
+    Bitmap bitmap{{bits.get(), word_count}, {word_counts.get(), word_count}, {}, {}};
     // The bits past the last burger are never reached: the counts hold only
     // real burgers, and those come first.
     for (std::size_t w = 0; w < word_count; ++w) {
         bitmap.word_free[w] = static_cast<WordCount>(
             std::min(word_bits, total - std::min(total, w * word_bits)));
     }
-    for (std::size_t b = 0; b < blocks; ++b) {
-        bitmap.block_free[b] = static_cast<BlockCount>(std::min(block_bits, total - b * block_bits));
+    NodeCount* next_level = node_counts.get();
+    for (unsigned level = 1; level < sizes.root; ++level) {
+        bitmap.node_free[level] = {next_level, sizes.entries[level]};
+        next_level += sizes.entries[level];
+        for (std::size_t node = 0; node < sizes.entries[level]; ++node) {
+            NodeCount free_burgers = 0;
+            for (std::size_t m = node * fan_out; m < (node + 1) * fan_out; ++m) {
+                if (m < sizes.entries[level - 1]) {
+                    free_burgers += level == 1 ? bitmap.word_free[m] : bitmap.node_free[level - 1][m];
+                }
+            }
+            bitmap.node_free[level][node] = free_burgers;
+        }
     }
+    const std::span<std::uint32_t> draws(room.get(), sizes.batch);
+    const std::span<std::uint32_t> spare(room.get() + sizes.batch, sizes.batch);
+    bitmap.notes = {room.get() + 2 * sizes.batch, cut_notes_room(sizes.batch)};
     for (std::int32_t drawn = 0; drawn < pick_count;) {
-        const std::int32_t free_burgers = burger_total - drawn;
         const auto size = static_cast<std::size_t>(
-            std::min<std::int32_t>(static_cast<std::int32_t>(batch), pick_count - drawn));
-        draw_indices(draws.first(size), free_burgers);
-        place_draws(draws, size, static_cast<std::uint32_t>(free_burgers));
-        mark_batch(draws.first(size), bitmap);
+            std::min<std::int32_t>(static_cast<std::int32_t>(sizes.batch), pick_count - drawn));
+        draw_indices(draws.first(size), burger_total - drawn);
+        take_in_node(sizes.root, 0, draws.first(size), spare.first(size), bitmap);
         drawn += static_cast<std::int32_t>(size);
     }
     hand_over(bitmap.words.first((total + word_bits - 1) / word_bits), take, taker);

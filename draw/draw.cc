@@ -19,8 +19,8 @@ static_assert(halving_room_limit + 4 * mebibyte <= 600 * mebibyte);
 // The rule. Each form's time a pick, alone on the same counts, is in
 // bench/RESULTS.md (bench/draw_forms); the boundaries come from there.
 // - At most half the burgers picked: the halving, in 10 bytes a pick. Its
-//   time grows with the log of the picks, the bitmap's with the log of its
-//   batch, so the halving is the faster up to an eighth of the burgers or
+//   time grows with the log of the picks, the bitmap's with the log of the
+//   burgers, so the halving is the faster up to an eighth of the burgers or
 //   up to 2^23 picks; past both, the bitmap. Past its room limit, the
 //   bitmap at any share.
 // - More picked: the leftovers, in 4 to 16 bytes a burger left over, while

@@ -16,9 +16,9 @@ enum class DrawForm {
     // 10 bytes a pick, whatever the total.
     halving,
     // The middle, and the most picks: one bit a burger says whether it is
-    // drawn, with counts of the free ones to find the k-th; batches of
-    // draws are placed at once. About 15 bytes a hundred burgers, and 10
-    // bytes a draw of a batch.
+    // drawn, with a tree of counts of the free ones to find the k-th;
+    // batches of draws are cut down the tree at once. About 15 bytes a
+    // hundred burgers, and 10 bytes a draw of a batch.
     bitmap,
     // Most of the burgers picked: the draw is run backwards from its end,
     // tracking only the burgers left over. 4 to 16 bytes a burger left

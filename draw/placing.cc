@@ -33,13 +33,8 @@ namespace {
 using Entry = std::uint32_t;
 
 constexpr unsigned part_bits = 4;
-constexpr std::size_t parts = std::size_t{1} << part_bits;
-// While its part is being found, a draw's part goes in the top bits of its
-// entry and its index in the part in the rest: a part is at most a
-// sixteenth of 2^31 burgers wide, and so the index fits.
-constexpr unsigned index_bits = 32 - part_bits;
-constexpr Entry index_mask = (Entry{1} << index_bits) - 1;
-static_assert((std::uint64_t{1} << 31) / parts <= std::uint64_t{1} << index_bits);
+constexpr std::size_t parts = cut_parts;
+static_assert(parts == std::size_t{1} << part_bits);
 
 // Sixteen counts, four at a time, in the compiler's portable vectors: SSE2
 // on x86-64, NEON on arm64, and plain words wherever there are no vector
@@ -89,25 +84,27 @@ void settle_in_a_word(std::span<const Entry> run, Entry width, Entry first_burge
     }
 }
 
-// While a range is cut, each draw's place among the draws of its part is
-// noted in 16 bits, counted from the start of its stretch of this many
-// draws, and the draws of each part before each stretch in 32. Moving a
-// draw to its part then reads its place instead of counting it: a count
-// kept in memory for each part, read and written back at every draw, took
-// 2.9 ns a draw on this machine, against 0.7 with the place carried.
-constexpr std::size_t stretch_draws = std::size_t{1} << 16;
-static_assert(stretch_draws - 1 <= UINT16_MAX);
+// While a range is cut, each draw's part is noted in 4 bits, and its
+// place among the draws of its part in 12 more, counted from the start of
+// its stretch of this many draws; the draws of each part before each
+// stretch in 32. Moving a draw to its part then reads its place instead of
+// counting it: a count kept in memory for each part, read and written back
+// at every draw, took 2.9 ns a draw on this machine, against 0.7 with the
+// place carried.
+constexpr unsigned place_bits = 12;
+constexpr std::size_t stretch_draws = std::size_t{1} << place_bits;
+static_assert(place_bits + part_bits <= 16);
 
 // Scratch for cutting a range of draws.
 struct Notes {
-    unsigned char* places;  // two bytes a draw
+    unsigned char* places;  // two bytes a draw: its part and its place
     Entry* drawn_before;    // `parts` a stretch
 };
 
 std::size_t stretches(std::size_t draws) { return (draws + stretch_draws - 1) / stretch_draws; }
 
 // Finds the part of each draw of `run`, in draw order, and leaves in its
-// entry the part and its index among the part's free burgers, with its
+// entry its index among the part's free burgers, with its part and its
 // place in `notes`. `part_start` holds where each part starts in the
 // range, and where the range ends. Gives in `drawn_below` the draws that
 // landed below each part, and below the end.
@@ -156,17 +153,17 @@ void find_parts(std::span<Entry> run, const Entry (&part_start)[parts + 1], Note
             Entry parts_above = 0;
             for (std::size_t l = 0; l < lanes; ++l) parts_above -= above[l];
             const Entry part = static_cast<Entry>(parts - 1) - parts_above;
-            const auto place =
-                static_cast<std::uint16_t>(place_base[part] - (now[part + 1] - now[part]));
-            std::memcpy(notes.places + 2 * i, &place, sizeof place);
-            run[i] = (part << index_bits) | (draw - now[part]);
+            const Entry place = place_base[part] - (now[part + 1] - now[part]);
+            const auto note = static_cast<std::uint16_t>(part << place_bits | place);
+            std::memcpy(notes.places + 2 * i, &note, sizeof note);
+            run[i] = draw - now[part];
         }
     }
     for (std::size_t m = 0; m <= parts; ++m) drawn_below[m] = part_start[m] - now[m];
 }
 
-// Moves the draws of `from`, whose entries hold their parts, to their parts
-// in `to`, each part's draws in draw order and without their part bits.
+// Moves the draws of `from` to their parts in `to`, as the notes say, each
+// part's draws in draw order.
 void move_to_parts(std::span<const Entry> from, std::span<Entry> to, Notes notes,
                    const Entry (&drawn_below)[parts + 1]) {
     for (std::size_t stretch = 0; stretch < stretches(from.size()); ++stretch) {
@@ -177,11 +174,21 @@ void move_to_parts(std::span<const Entry> from, std::span<Entry> to, Notes notes
         const std::size_t first = stretch * stretch_draws;
         const std::size_t end = std::min(from.size(), first + stretch_draws);
         for (std::size_t i = first; i < end; ++i) {
-            std::uint16_t place;
-            std::memcpy(&place, notes.places + 2 * i, sizeof place);
-            to[start[from[i] >> index_bits] + place] = from[i] & index_mask;
+            std::uint16_t note;
+            std::memcpy(&note, notes.places + 2 * i, sizeof note);
+            to[start[note >> place_bits] + (note & (stretch_draws - 1))] = from[i];
         }
     }
+}
+
+Notes notes_in(std::span<Entry> room, std::size_t draws) {
+    return {reinterpret_cast<unsigned char*>(room.data()), room.data() + (draws + 1) / 2};
+}
+
+void cut(std::span<Entry> from, std::span<Entry> to, const Entry (&part_start)[parts + 1],
+         Notes notes, Entry (&drawn_below)[parts + 1]) {
+    find_parts(from, part_start, notes, drawn_below);
+    move_to_parts(from, to, notes, drawn_below);
 }
 
 // Places the draws of `from`, in draw order, all of which landed among the
@@ -206,8 +213,7 @@ void place(std::span<Entry> from, std::span<Entry> to, bool back_in_from, Entry 
         part_start[m] = static_cast<Entry>(std::uint64_t{width} * m / parts);
     }
     Entry drawn_below[parts + 1];
-    find_parts(from, part_start, notes, drawn_below);
-    move_to_parts(from, to, notes, drawn_below);
+    cut(from, to, part_start, notes, drawn_below);
     // Each part's draws are now in `to`, and `from` is its scratch.
     for (std::size_t m = 0; m < parts; ++m) {
         const std::size_t first = drawn_below[m];
@@ -219,15 +225,25 @@ void place(std::span<Entry> from, std::span<Entry> to, bool back_in_from, Entry 
 
 }  // namespace
 
+std::size_t cut_notes_room(std::size_t draws) {
+    return (draws + 1) / 2 + stretches(draws) * parts;
+}
+
+void cut_draws(std::span<std::uint32_t> from, std::span<std::uint32_t> to,
+               const std::uint32_t (&part_free)[cut_parts], std::span<std::uint32_t> notes,
+               std::uint32_t (&drawn_below)[cut_parts + 1]) {
+    Entry part_start[parts + 1];
+    part_start[0] = 0;
+    for (std::size_t m = 0; m < parts; ++m) part_start[m + 1] = part_start[m] + part_free[m];
+    cut(from, to.first(from.size()), part_start, notes_in(notes, from.size()), drawn_below);
+}
+
 // The draws, as many entries again that each cut moves them into, and
 // the notes of a cut.
-std::size_t placing_room(std::size_t draws) {
-    return 2 * draws + (draws + 1) / 2 + stretches(draws) * parts;
-}
+std::size_t placing_room(std::size_t draws) { return 2 * draws + cut_notes_room(draws); }
 
 void place_draws(std::span<std::uint32_t> room, std::size_t draws,
                  std::uint32_t free_burgers) {
-    const std::span<Entry> notes = room.subspan(2 * draws);
     place(room.first(draws), room.subspan(draws, draws), true, 0, free_burgers,
-          {reinterpret_cast<unsigned char*>(notes.data()), notes.data() + (draws + 1) / 2});
+          notes_in(room.subspan(2 * draws), draws));
 }

@@ -21,3 +21,22 @@ std::size_t placing_room(std::size_t draws);
 // is scratch.
 void place_draws(std::span<std::uint32_t> room, std::size_t draws,
                  std::uint32_t free_burgers);
+
+// A cut, for a form that keeps its own counts of the free burgers of each
+// of sixteen parts, and places its draws in them itself.
+inline constexpr std::size_t cut_parts = 16;
+
+// Entries of scratch that a cut of `draws` draws needs.
+std::size_t cut_notes_room(std::size_t draws);
+
+// `from` holds draws in draw order, each the index of its burger among the
+// free burgers of the parts when it was drawn; `part_free` the free burgers
+// of each part, in order, before the first draw. Moves each draw to the
+// part it lands in, into `to`, which holds as many entries: the parts
+// ascending, draw order kept within each, and each index now counted among
+// its part's free burgers. Gives in drawn_below[m] the draws that landed
+// below part m, and in drawn_below[cut_parts] all of them. `from` and
+// `notes`, of cut_notes_room() entries, are left as scratch.
+void cut_draws(std::span<std::uint32_t> from, std::span<std::uint32_t> to,
+               const std::uint32_t (&part_free)[cut_parts], std::span<std::uint32_t> notes,
+               std::uint32_t (&drawn_below)[cut_parts + 1]);

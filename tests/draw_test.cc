@@ -273,7 +273,7 @@ TEST(Draw, TheRuleKeepsEveryShapeWithinTheMemoryBound) {
                                    1000000000, 2147483647};
     for (const std::int32_t total : totals) {
         std::vector<std::int64_t> picks = {1, 2, 3, 192, 193, 4096, std::int64_t{1} << 23,
-                                           (std::int64_t{1} << 23) + 1, 53681843, 53681844};
+                                           (std::int64_t{1} << 23) + 1, 53603334, 53603335};
         for (std::int64_t share = 1; share <= 64; ++share) {
             for (const std::int64_t near : {-1, 0, 1}) {
                 picks.push_back(total * share / 64 + near);
@@ -296,8 +296,8 @@ TEST(Draw, TheRuleKeepsEveryShapeWithinTheMemoryBound) {
 // The halving's room limit guards the ceiling: the last count it serves
 // at any share of the burgers, and the first it leaves to the bitmap.
 TEST(Draw, TheHalvingGivesWayAtItsRoomLimit) {
-    EXPECT_EQ(choose_draw_form(53681843, 2147483647), DrawForm::halving);
-    EXPECT_EQ(choose_draw_form(53681844, 2147483647), DrawForm::bitmap);
+    EXPECT_EQ(choose_draw_form(53603334, 2147483647), DrawForm::halving);
+    EXPECT_EQ(choose_draw_form(53603335, 2147483647), DrawForm::bitmap);
 }
 
 }  // namespace
