@@ -38,9 +38,10 @@ static_assert(parts == std::size_t{1} << part_bits);
 
 // Sixteen counts, four at a time, in the compiler's portable vectors: SSE2
 // on x86-64, NEON on arm64, and plain words wherever there are no vector
-// registers.
-using Lanes = Entry __attribute__((vector_size(16)));
-constexpr std::size_t lanes = sizeof(Lanes) / sizeof(Entry);
+// registers. Signed, since no count reaches 2^31 and SSE2 compares only
+// signed lanes: unsigned ones cost it two more steps a vector.
+using Lanes = std::int32_t __attribute__((vector_size(16)));
+constexpr std::size_t lanes = sizeof(Lanes) / sizeof(std::int32_t);
 constexpr std::size_t vectors = parts / lanes;
 
 // A range this narrow is settled as one word of bits. It tunes speed
@@ -110,9 +111,13 @@ std::size_t stretches(std::size_t draws) { return (draws + stretch_draws - 1) / 
 // landed below each part, and below the end.
 void find_parts(std::span<Entry> run, const Entry (&part_start)[parts + 1], Notes notes,
                 Entry (&drawn_below)[parts + 1]) {
-    Lanes below[vectors];  // the free burgers below each part
+    // The free burgers below each part, kept in registers by the compiler
+    // only while they are filled whole: set lane by lane, they lived in
+    // memory, and each draw waited on the last one's store, 5.5 ns a draw
+    // against 3.5 on this machine.
+    Lanes below[vectors];
     for (std::size_t v = 0; v < vectors; ++v) {
-        for (std::size_t l = 0; l < lanes; ++l) below[v][l] = part_start[v * lanes + l];
+        std::memcpy(&below[v], part_start + v * lanes, sizeof(Lanes));
     }
     // The counts as they stand after each draw, read back from memory for
     // the part a draw lands in and the next: cheaper than picking lanes out
@@ -137,22 +142,21 @@ void find_parts(std::span<Entry> run, const Entry (&part_start)[parts + 1], Note
         const std::size_t end = std::min(run.size(), first + stretch_draws);
         for (std::size_t i = first; i < end; ++i) {
             const Entry draw = run[i];
-            const Lanes index = Lanes{} + draw;
+            const Lanes index = Lanes{} + static_cast<std::int32_t>(draw);
             Lanes above = {};
             for (std::size_t v = 0; v < vectors; ++v) {
                 // All ones in each lane whose part starts above the draw's
                 // burger, which has one free burger fewer below it from now
-                // on. (A cast of the lanes, where std::bit_cast would return
-                // a vector, which a 32-bit x86 build without SSE warns of.)
-                const auto past = (Lanes)(below[v] > index);
+                // on.
+                const Lanes past = below[v] > index;
                 below[v] += past;
                 above += past;
                 std::memcpy(now + v * lanes, &below[v], sizeof(Lanes));
             }
             --now[parts];
-            Entry parts_above = 0;
-            for (std::size_t l = 0; l < lanes; ++l) parts_above -= above[l];
-            const Entry part = static_cast<Entry>(parts - 1) - parts_above;
+            above += __builtin_shufflevector(above, above, 2, 3, 0, 1);
+            above += __builtin_shufflevector(above, above, 1, 0, 3, 2);
+            const Entry part = static_cast<Entry>(parts - 1 + above[0]);
             const Entry place = place_base[part] - (now[part + 1] - now[part]);
             const auto note = static_cast<std::uint16_t>(part << place_bits | place);
             std::memcpy(notes.places + 2 * i, &note, sizeof note);
