@@ -48,9 +48,10 @@ constexpr std::size_t vectors = parts / lanes;
 // only, up to the word's 64 bits.
 constexpr Entry word_width = 64;
 
-// Ranges with this few draws, wider than a word, are settled by insertion,
-// which costs less than cutting them. It tunes speed only: any value places
-// the same burgers.
+// Ranges with this few draws are settled by insertion, which costs less
+// than cutting them, and less than a word's bits too, where each draw's
+// search waits on the bit the last one took. It tunes speed only: any
+// value places the same burgers.
 constexpr std::size_t few_draws = 8;
 
 // Settles the draws of a range whose burgers were all free before them,
@@ -203,13 +204,13 @@ void place(std::span<Entry> from, std::span<Entry> to, bool back_in_from, Entry 
            Entry width, Notes notes) {
     if (from.empty()) return;
     Entry* const out = back_in_from ? from.data() : to.data();
-    if (width <= word_width) {
-        settle_in_a_word(from, width, before + 1, out);
-        return;
-    }
     if (from.size() <= few_draws) {
         settle_by_insertion(from);
         for (std::size_t i = 0; i < from.size(); ++i) out[i] = from[i] + before + 1;
+        return;
+    }
+    if (width <= word_width) {
+        settle_in_a_word(from, width, before + 1, out);
         return;
     }
     Entry part_start[parts + 1];
