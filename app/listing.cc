@@ -34,6 +34,8 @@ constexpr std::size_t most_digits = 10;  // 2147483647
 constexpr std::size_t copied = 16;
 static_assert(suffix.size() <= copied && most_digits <= copied);
 constexpr std::size_t line_room = 2 * copied;
+// The average gap past which a run of burgers is formatted every one.
+constexpr std::int32_t far_apart_gap = 8;
 
 void write_block(Listing& listing) {
     write_text(listing.out, {listing.block, listing.used});
@@ -94,8 +96,10 @@ struct Number {
 
 // Ten digits are made at once and the leading zeros shifted out, without a
 // loop over the digits: measured for 2*10^7 lines with gaps of 1 to 41,
-// 11.0 ns a line, against 15.8 with std::to_chars.
-Number number_of(std::uint32_t burger) {
+// 11.0 ns a line, against 15.8 with std::to_chars. Inlined at each of its
+// three calls, which the compiler declines by itself: out of line, it
+// returns the number through memory.
+[[gnu::always_inline]] inline Number number_of(std::uint32_t burger) {
     const auto bits = static_cast<std::uint32_t>(std::bit_width(burger));
     const std::uint32_t at_least = (bits * 1233) >> 12;  // digits - 1 or digits
     const std::size_t digits = at_least + (burger >= power_of_ten[at_least]);
@@ -120,6 +124,16 @@ void store(char* at, const Number& number) {
     store_lowest_first(at + 8, number.second);
 }
 
+// Keeps the number's digits to count up from, stored from the registers
+// that hold them: a line copied from the kept digits, once they were
+// formatted there, had to wait for both halves to reach memory, 18.6 ns a
+// line at 10^8 of 2^31 - 1 against 16.9.
+void keep(Digits& digits, const Number& number) {
+    store(digits.head, number);
+    digits.head_size = number.digits - 1;
+    digits.last = digits.head[digits.head_size];
+}
+
 }  // namespace
 
 Listing& start_listing(std::FILE* out) {
@@ -132,15 +146,18 @@ Listing& start_listing(std::FILE* out) {
     return listing;
 }
 
-void list_burgers(std::span<const std::int32_t> burgers, void* taker) {
-    Listing& listing = *static_cast<Listing*>(taker);
+namespace {
+
+// The line of each of `burgers`, after the burger `last`, added to the
+// block from `used` on: each burger's number formatted, or, where
+// `may_count_up`, counted up from the last one's `digits` when a few above
+// it. Leaves in `digits` those of the last burger where it counts up, and
+// gives where the block is used up to.
+template <bool may_count_up>
+std::size_t add_lines(Listing& listing, std::span<const std::int32_t> burgers,
+                      std::int32_t last, Digits& digits, std::size_t used) {
     char suffix_copy[copied] = {};
     std::memcpy(suffix_copy, suffix.data(), suffix.size());
-    // Kept apart from the listing while its block is written, which could
-    // otherwise be taken to overwrite them.
-    Digits digits = listing.digits;
-    std::int32_t last = listing.last;
-    std::size_t used = listing.used;
     for (const std::int32_t burger : burgers) {
         if (listing_block_size - used < line_room) {
             listing.used = used;
@@ -150,30 +167,49 @@ void list_burgers(std::span<const std::int32_t> burgers, void* taker) {
         char* const line = listing.block + used;
         std::size_t size;
         // Ascending burgers a few apart are most of a dense listing.
-        if (last != 0 && burger - last <= 9) {
+        if (may_count_up && last != 0 && burger - last <= 9) {
             count_up(digits, burger - last);
             std::memcpy(line, digits.head, copied);
             line[digits.head_size] = digits.last;
             size = digits.head_size + 1;
         } else {
-            // Stored in the line and in the digits from the same registers:
-            // the line copied from the digits had to wait for both halves
-            // of them to reach memory, 18.6 ns a line at 10^8 of 2^31 - 1
-            // against 16.9.
             const Number number = number_of(static_cast<std::uint32_t>(burger));
             store(line, number);
-            store(digits.head, number);
             size = number.digits;
-            digits.head_size = size - 1;
-            digits.last = line[size - 1];
+            if (may_count_up) keep(digits, number);
         }
         last = burger;
         std::memcpy(line + size, suffix_copy, copied);
         used += size + suffix.size();
     }
+    return used;
+}
+
+}  // namespace
+
+void list_burgers(std::span<const std::int32_t> burgers, void* taker) {
+    if (burgers.empty()) return;
+    Listing& listing = *static_cast<Listing*>(taker);
+    // Kept apart from the listing while its block is written, which could
+    // otherwise be taken to overwrite them.
+    Digits digits = listing.digits;
+    // Burgers more than a few apart on average are formatted every one:
+    // where gaps of a few and of many are mixed, choosing line by line
+    // mispredicts at about every other line, and counting up at its carries
+    // too. It tunes speed only: both ways give the same lines. Counted by
+    // cachegrind on 2*10^6 lines with gaps of 21 on average: 92 instructions
+    // a line and no mispredicted branch, against 84 and 0.6 chosen line by
+    // line, where a mispredict costs some 15 cycles.
+    const bool far_apart = std::int64_t{burgers.back()} - listing.last >
+                           std::int64_t{far_apart_gap} * static_cast<std::int64_t>(burgers.size());
+    if (far_apart) {
+        listing.used = add_lines<false>(listing, burgers, listing.last, digits, listing.used);
+        keep(digits, number_of(static_cast<std::uint32_t>(burgers.back())));
+    } else {
+        listing.used = add_lines<true>(listing, burgers, listing.last, digits, listing.used);
+    }
     listing.digits = digits;
-    listing.last = last;
-    listing.used = used;
+    listing.last = burgers.back();
 }
 
 void finish_listing(Listing& listing) {

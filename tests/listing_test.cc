@@ -40,7 +40,8 @@ std::vector<std::int32_t> run(std::int32_t first, std::int32_t last, std::int32_
 
 // Burgers a few apart are counted up digit by digit: across every carry,
 // into a longer number, after a jump, and from one block of burgers to the
-// next.
+// next; a block of burgers far apart is formatted every one, and the next
+// block counts up from its last.
 TEST(Listing, CountsUpRunsAndFormatsJumps) {
     const std::vector<std::vector<std::int32_t>> cases[] = {
         {run(1, 25)},
@@ -50,6 +51,7 @@ TEST(Listing, CountsUpRunsAndFormatsJumps) {
         {{1, 3, 5, 9, 10, 19, 20, 99, 100}},
         {run(1, 300, 3), run(307, 1000, 7), run(1009, 1100, 9), run(1110, 2000, 10)},
         {run(999999990, 1000000050, 7), run(2147483600, 2147483647, 9)},
+        {run(1, 9), run(100, 100000, 997), run(99805, 100003), run(100010, 100500, 30), {100495}},
         {{}},
     };
     for (const auto& blocks : cases) {
