@@ -34,8 +34,9 @@ constexpr std::size_t most_digits = 10;  // 2147483647
 constexpr std::size_t copied = 16;
 static_assert(suffix.size() <= copied && most_digits <= copied);
 constexpr std::size_t line_room = 2 * copied;
-// The average gap past which a run of burgers is formatted every one.
-constexpr std::int32_t far_apart_gap = 8;
+// The average gap past which a run of burgers has its digits stepped from
+// one burger to the next, rather than counted up.
+constexpr std::int32_t far_apart_gap = 4;
 
 void write_block(Listing& listing) {
     write_text(listing.out, {listing.block, listing.used});
@@ -87,6 +88,68 @@ std::uint64_t eight_digits(std::uint32_t value) {
 constexpr std::uint32_t power_of_ten[] = {1,      10,      100,      1000,      10000,
                                           100000, 1000000, 10000000, 100000000, 1000000000};
 
+// A burger's decimal digits, kept to step from one burger to the next: the
+// lowest eight as numbers 0 to 9, the least significant in the lowest
+// byte; the two above them as characters, the higher in the lowest byte.
+struct Decimal {
+    std::uint64_t low;
+    std::uint64_t high;
+    std::size_t digits;
+    std::uint32_t next_power;  // the least burger with more digits
+    // The leading zeros of the ten digits, in bits: a shift by 64 or more
+    // is not defined, so whether they reach past the first word, and how
+    // far within it.
+    bool past_first;
+    unsigned within;
+};
+
+Decimal decimal_of(std::uint32_t burger) {
+    const auto bits = static_cast<std::uint32_t>(std::bit_width(burger));
+    const std::uint32_t at_least = (bits * 1233) >> 12;  // digits - 1 or digits
+    const std::size_t digits = at_least + (burger >= power_of_ten[at_least]);
+    const std::uint32_t high = burger / 100000000;
+    const unsigned skipped = 8 * static_cast<unsigned>(most_digits - digits);
+    return {__builtin_bswap64(eight_digits(burger % 100000000)),
+            high / 10 | (high % 10) << 8 | 0x3030,
+            digits,
+            digits < most_digits ? power_of_ten[digits] : UINT32_MAX,
+            skipped >= 64,
+            skipped & 63};
+}
+
+// The four decimal digits of `value` < 10^4, as numbers 0 to 9, the least
+// significant in the lowest byte: two pairs, then four digits, split by
+// multiplying by a reciprocal in both lanes at once.
+std::uint32_t four_digits_lowest_first(std::uint32_t value) {
+    const std::uint32_t hundreds = (value * 5243) >> 19;
+    const std::uint32_t pairs = (value - 100 * hundreds) | hundreds << 16;
+    const std::uint32_t tens = ((pairs * 103) >> 10) & 0x000F000F;
+    return (pairs - 10 * tens) | tens << 8;
+}
+
+// Steps `decimal` from the burger `last` to `burger` above it, adding the
+// gap's digits to the lowest eight, a byte a digit, in one addition: each
+// byte is biased by 246, so that a sum past 9 carries into the next, and
+// the bias is taken back out of the bytes that did not carry, whose top
+// bit it leaves set. Where the sum carries past the eight digits, or the
+// burger has more digits than the last, its digits are made afresh: some
+// thirty times at most in a listing. So they are where the gap has more
+// than four digits, which only listings sparser than a burger in two
+// thousand have at more than a line in a hundred.
+[[gnu::always_inline]] inline void step(Decimal& decimal, std::uint32_t last,
+                                        std::uint32_t burger) {
+    constexpr std::uint64_t ones = 0x0101010101010101;
+    constexpr std::uint32_t most_four = 9999;
+    const std::uint32_t gap = burger - last;
+    // Wrong for a longer gap, and then not used.
+    const std::uint64_t sum = decimal.low + four_digits_lowest_first(gap) + 246 * ones;
+    if (gap > most_four || burger >= decimal.next_power || sum >> 63 == 0) [[unlikely]] {
+        decimal = decimal_of(burger);
+        return;
+    }
+    decimal.low = sum - ((sum >> 7) & ones) * 246;
+}
+
 // The decimal digits of a burger, as the 16 bytes stored for them, lowest
 // first, and how many.
 struct Number {
@@ -95,27 +158,25 @@ struct Number {
 };
 
 // Ten digits are made at once and the leading zeros shifted out, without a
-// loop over the digits: measured for 2*10^7 lines with gaps of 1 to 41,
-// 11.0 ns a line, against 15.8 with std::to_chars. Inlined at each of its
-// three calls, which the compiler declines by itself: out of line, it
-// returns the number through memory.
-[[gnu::always_inline]] inline Number number_of(std::uint32_t burger) {
-    const auto bits = static_cast<std::uint32_t>(std::bit_width(burger));
-    const std::uint32_t at_least = (bits * 1233) >> 12;  // digits - 1 or digits
-    const std::size_t digits = at_least + (burger >= power_of_ten[at_least]);
+// loop over the digits. Inlined at each of its calls, which the compiler
+// declines by itself: out of line, it returns the number through memory.
+[[gnu::always_inline]] inline Number number_in(const Decimal& decimal) {
     // Ten digits with leading zeros, as bytes 0 to 9 of a 16-byte string,
     // then moved down past the leading zeros.
-    const std::uint32_t high = burger / 100000000;
-    const std::uint64_t low = eight_digits(burger % 100000000) | 0x3030303030303030;
-    const std::uint64_t first = (high / 10 | (high % 10) << 8 | 0x3030) | low << 16;
+    const std::uint64_t low = __builtin_bswap64(decimal.low) | 0x3030303030303030;
+    const std::uint64_t first = decimal.high | low << 16;
     const std::uint64_t second = low >> 48;
-    const unsigned skipped = 8 * static_cast<unsigned>(most_digits - digits);
-    // A shift by 64 or more is not defined: the words are picked instead.
-    const bool past_first = skipped >= 64;
-    const unsigned within = skipped & 63;
-    const std::uint64_t lower = past_first ? second : first;
-    const std::uint64_t upper = past_first ? 0 : second;
-    return {(lower >> within) | ((upper << 1) << (63 - within)), upper >> within, digits};
+    const unsigned within = decimal.within;
+    const std::uint64_t lower = decimal.past_first ? second : first;
+    const std::uint64_t upper = decimal.past_first ? 0 : second;
+    return {(lower >> within) | ((upper << 1) << (63 - within)), upper >> within,
+            decimal.digits};
+}
+
+// Measured for 2*10^7 lines with gaps of 1 to 41: 11.0 ns a line, against
+// 15.8 with std::to_chars.
+[[gnu::always_inline]] inline Number number_of(std::uint32_t burger) {
+    return number_in(decimal_of(burger));
 }
 
 // Stores the number's 16 bytes at `at`.
@@ -149,15 +210,16 @@ Listing& start_listing(std::FILE* out) {
 namespace {
 
 // The line of each of `burgers`, after the burger `last`, added to the
-// block from `used` on: each burger's number formatted, or, where
-// `may_count_up`, counted up from the last one's `digits` when a few above
-// it. Leaves in `digits` those of the last burger where it counts up, and
-// gives where the block is used up to.
-template <bool may_count_up>
+// block from `used` on: where `dense`, each burger's digits counted up
+// from the last one's `digits` when a few above it, else formatted afresh
+// and kept in `digits`; where not, each burger's digits stepped from the
+// last one's. Gives where the block is used up to.
+template <bool dense>
 std::size_t add_lines(Listing& listing, std::span<const std::int32_t> burgers,
                       std::int32_t last, Digits& digits, std::size_t used) {
     char suffix_copy[copied] = {};
     std::memcpy(suffix_copy, suffix.data(), suffix.size());
+    Decimal decimal = decimal_of(static_cast<std::uint32_t>(last));
     for (const std::int32_t burger : burgers) {
         if (listing_block_size - used < line_room) {
             listing.used = used;
@@ -166,17 +228,24 @@ std::size_t add_lines(Listing& listing, std::span<const std::int32_t> burgers,
         }
         char* const line = listing.block + used;
         std::size_t size;
-        // Ascending burgers a few apart are most of a dense listing.
-        if (may_count_up && last != 0 && burger - last <= 9) {
-            count_up(digits, burger - last);
-            std::memcpy(line, digits.head, copied);
-            line[digits.head_size] = digits.last;
-            size = digits.head_size + 1;
+        if constexpr (dense) {
+            // Ascending burgers a few apart are most of a dense listing.
+            if (last != 0 && burger - last <= 9) {
+                count_up(digits, burger - last);
+                std::memcpy(line, digits.head, copied);
+                line[digits.head_size] = digits.last;
+                size = digits.head_size + 1;
+            } else {
+                const Number number = number_of(static_cast<std::uint32_t>(burger));
+                store(line, number);
+                size = number.digits;
+                keep(digits, number);
+            }
         } else {
-            const Number number = number_of(static_cast<std::uint32_t>(burger));
+            step(decimal, static_cast<std::uint32_t>(last), static_cast<std::uint32_t>(burger));
+            const Number number = number_in(decimal);
             store(line, number);
             size = number.digits;
-            if (may_count_up) keep(digits, number);
         }
         last = burger;
         std::memcpy(line + size, suffix_copy, copied);
@@ -193,13 +262,14 @@ void list_burgers(std::span<const std::int32_t> burgers, void* taker) {
     // Kept apart from the listing while its block is written, which could
     // otherwise be taken to overwrite them.
     Digits digits = listing.digits;
-    // Burgers more than a few apart on average are formatted every one:
-    // where gaps of a few and of many are mixed, choosing line by line
-    // mispredicts at about every other line, and counting up at its carries
-    // too. It tunes speed only: both ways give the same lines. Counted by
-    // cachegrind on 2*10^6 lines with gaps of 21 on average: 92 instructions
-    // a line and no mispredicted branch, against 84 and 0.6 chosen line by
-    // line, where a mispredict costs some 15 cycles.
+    // Burgers more than a few apart on average have their digits stepped,
+    // every one: counting up costs less where most gaps are of one digit,
+    // but mispredicts at its carries, and at every longer gap, as the gaps
+    // grow. It tunes speed only: both ways give the same lines. Measured on
+    // 2*10^7 lines with gaps drawn evenly about the average: stepped, about
+    // 6 ns a line at any average; counted up, 4.9 at an average of 2, 5.7
+    // at 4, 9.8 at 6 and 12.9 at 8. At 10^8 of 2^31 - 1, stepping takes
+    // about 6 ns a line, against 9 with each burger formatted afresh.
     const bool far_apart = std::int64_t{burgers.back()} - listing.last >
                            std::int64_t{far_apart_gap} * static_cast<std::int64_t>(burgers.size());
     if (far_apart) {

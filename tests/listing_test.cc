@@ -38,11 +38,39 @@ std::vector<std::int32_t> run(std::int32_t first, std::int32_t last, std::int32_
     return burgers;
 }
 
+// From `first` on, each burger above the last by the next of `gaps`.
+std::vector<std::int32_t> apart_by(std::int32_t first, const std::vector<std::int32_t>& gaps) {
+    std::vector<std::int32_t> burgers = {first};
+    for (const std::int32_t gap : gaps) burgers.push_back(burgers.back() + gap);
+    return burgers;
+}
+
+// Every gap of up to four digits, once each.
+std::vector<std::int32_t> every_short_gap() {
+    std::vector<std::int32_t> gaps;
+    for (std::int32_t gap = 1; gap <= 9999; ++gap) gaps.push_back(gap);
+    return gaps;
+}
+
+// Burgers each ending in 99999, and each followed by one above it by a gap
+// of up to five digits, every gap once: every carry that a gap makes.
+std::vector<std::int32_t> every_short_gap_after_nines() {
+    std::vector<std::int32_t> burgers;
+    for (std::int32_t gap = 1; gap <= 10001; ++gap) {
+        burgers.push_back(gap * 100000 - 1);
+        burgers.push_back(gap * 100000 - 1 + gap);
+    }
+    return burgers;
+}
+
 // Burgers a few apart are counted up digit by digit: across every carry,
 // into a longer number, after a jump, and from one block of burgers to the
-// next; a block of burgers far apart is formatted every one, and the next
-// block counts up from its last.
-TEST(Listing, CountsUpRunsAndFormatsJumps) {
+// next. Burgers farther apart have their digits stepped by each gap: by
+// every gap of up to four digits, with carries through a run of nines,
+// past the lowest eight digits, into a longer number, by longer gaps, and
+// from the last burger of the block before; the block after counts up from
+// their last.
+TEST(Listing, CountsUpRunsAndStepsByGaps) {
     const std::vector<std::vector<std::int32_t>> cases[] = {
         {run(1, 25)},
         {run(7, 12), run(13, 13), {15}, run(98, 101)},
@@ -52,6 +80,12 @@ TEST(Listing, CountsUpRunsAndFormatsJumps) {
         {run(1, 300, 3), run(307, 1000, 7), run(1009, 1100, 9), run(1110, 2000, 10)},
         {run(999999990, 1000000050, 7), run(2147483600, 2147483647, 9)},
         {run(1, 9), run(100, 100000, 997), run(99805, 100003), run(100010, 100500, 30), {100495}},
+        {apart_by(950000, every_short_gap()), apart_by(999999000, every_short_gap())},
+        {every_short_gap_after_nines()},
+        {apart_by(1999990, {21, 9, 89}), apart_by(199999990, {21, 9979, 10000, 10001, 99999999})},
+        {{95, 102, 996, 1003, 99999995, 100000001, 100000010}},
+        {{7, 20000, 30000, 2147483600, 2147483647}},
+        {run(1000, 1010), run(1020, 1200, 10), run(1201, 1300)},
         {{}},
     };
     for (const auto& blocks : cases) {
@@ -61,7 +95,8 @@ TEST(Listing, CountsUpRunsAndFormatsJumps) {
 
 // Past the writer's block of text, in several writes.
 TEST(Listing, LongerThanItsBlock) {
-    const std::vector<std::vector<std::int32_t>> blocks = {run(1, 60000), run(60002, 160000)};
+    const std::vector<std::vector<std::int32_t>> blocks = {run(1, 60000), run(60002, 160000),
+                                                           run(160005, 560000, 5)};
     const std::string text = listed(blocks);
     EXPECT_GT(text.size(), 3 * listing_block_size);
     EXPECT_EQ(text, expected_listing(blocks));
