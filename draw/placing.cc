@@ -16,7 +16,7 @@
 // by side, and each part above the one the draw lands in has one free burger
 // fewer below it. Then the draws are moved to their parts, still in draw
 // order within each, and each part is the same problem again, until a part
-// is narrow enough to be one word of bits, or holds so few draws that
+// is narrow enough to be a few words of bits, or holds so few draws that
 // insertion settles it. The parts are gathered in ascending order, so when
 // every part is settled the draws stand in ascending order of burger.
 //
@@ -25,6 +25,9 @@
 // range in halves, a level at a time, which takes four times the levels
 // for little less work a level; a bitmap of the burgers with a Fenwick
 // tree over 512-bit blocks, one search per draw, was slower than both.
+// Settling ranges of up to four words, where one word took a cut more:
+// 5*10^6 of 10^7 drawn in 148 ms against 181, and 5*10^7 of 10^8 in 1.77
+// s against 1.95 (bench/draw_forms, the halving, the least of six runs).
 
 namespace {
 
@@ -44,12 +47,13 @@ using Lanes = std::int32_t __attribute__((vector_size(16)));
 constexpr std::size_t lanes = sizeof(Lanes) / sizeof(std::int32_t);
 constexpr std::size_t vectors = parts / lanes;
 
-// A range this narrow is settled as one word of bits. It tunes speed
-// only, up to the word's 64 bits.
-constexpr Entry word_width = 64;
+// A range this narrow is settled as a few words of bits: each draw finds
+// its word among them side by side, as a cut does. It tunes speed only.
+constexpr std::size_t leaf_words = 4;
+constexpr Entry leaf_width = 64 * leaf_words;
 
 // Ranges with this few draws are settled by insertion, which costs less
-// than cutting them, and less than a word's bits too, where each draw's
+// than cutting them, and less than words of bits too, where each draw's
 // search waits on the bit the last one took. It tunes speed only: any
 // value places the same burgers.
 constexpr std::size_t few_draws = 8;
@@ -72,17 +76,34 @@ void settle_by_insertion(std::span<Entry> run) {
     }
 }
 
-// Settles the draws of a range at most a word wide: each takes its free bit
-// out of the word, and the bits taken, lowest first, are the burgers. Reads
-// every draw of `run` before it writes `out`, which may be `run`.
-void settle_in_a_word(std::span<const Entry> run, Entry width, Entry first_burger,
-                      Entry* out) {
-    const std::uint64_t every = width == 64 ? ~std::uint64_t{0}
-                                            : (std::uint64_t{1} << width) - 1;
-    std::uint64_t free_bits = every;
-    for (const Entry draw : run) free_bits &= ~(std::uint64_t{1} << select_bit(free_bits, draw));
-    for (std::uint64_t taken = every & ~free_bits; taken != 0; taken &= taken - 1) {
-        *out++ = first_burger + static_cast<Entry>(std::countr_zero(taken));
+// Settles the draws of a range at most leaf_width wide: each takes its
+// free bit out of the word holding it, and the bits taken, lowest first,
+// are the burgers. Reads every draw of `run` before it writes `out`, which
+// may be `run`.
+void settle_in_words(std::span<const Entry> run, Entry width, Entry first_burger,
+                     Entry* out) {
+    std::uint64_t every[leaf_words];
+    std::uint64_t free_bits[leaf_words];
+    // The free burgers below each word: for a word past the range, at least
+    // all those of the range, more than any index.
+    Entry below[leaf_words];
+    for (std::size_t w = 0; w < leaf_words; ++w) {
+        const Entry start = static_cast<Entry>(64 * w);
+        const Entry in_word = start >= width ? 0 : std::min<Entry>(64, width - start);
+        every[w] = in_word == 64 ? ~std::uint64_t{0} : (std::uint64_t{1} << in_word) - 1;
+        free_bits[w] = every[w];
+        below[w] = start;
+    }
+    for (const Entry draw : run) {
+        std::size_t w = 0;
+        for (std::size_t v = 1; v < leaf_words; ++v) w += draw >= below[v];
+        free_bits[w] &= ~(std::uint64_t{1} << select_bit(free_bits[w], draw - below[w]));
+        for (std::size_t v = 1; v < leaf_words; ++v) below[v] -= v > w;
+    }
+    for (std::size_t w = 0; w < leaf_words; ++w) {
+        for (std::uint64_t taken = every[w] & ~free_bits[w]; taken != 0; taken &= taken - 1) {
+            *out++ = first_burger + static_cast<Entry>(64 * w + std::countr_zero(taken));
+        }
     }
 }
 
@@ -209,8 +230,8 @@ void place(std::span<Entry> from, std::span<Entry> to, bool back_in_from, Entry 
         for (std::size_t i = 0; i < from.size(); ++i) out[i] = from[i] + before + 1;
         return;
     }
-    if (width <= word_width) {
-        settle_in_a_word(from, width, before + 1, out);
+    if (width <= leaf_width) {
+        settle_in_words(from, width, before + 1, out);
         return;
     }
     Entry part_start[parts + 1];

@@ -28,7 +28,8 @@ std::vector<std::uint32_t> lifted_one_by_one(const std::vector<std::uint32_t>& i
     return taken;
 }
 
-// Ranges a word wide and one burger wider, at the top and further down;
+// Ranges as wide as the words that settle them and one burger wider, at
+// the top and further down, ending within a word and with words to spare;
 // runs settled by insertion and one draw past it, at the top and below;
 // every burger of a range drawn; cuts of the widest range.
 TEST(Placing, MatchesLiftingEachDrawPastTheEarlierOnes) {
@@ -37,7 +38,8 @@ TEST(Placing, MatchesLiftingEachDrawPastTheEarlierOnes) {
         std::uint32_t free_burgers;
     };
     const Case cases[] = {
-        {1, 1},          {64, 64},     {40, 64},        {40, 65},          {65, 65},
+        {1, 1},          {256, 256},   {40, 256},       {40, 257},         {257, 257},
+        {9, 65},         {100, 130},   {3000, 4100},
         {8, 2147483647}, {9, 2147483647}, {300, 2147483647}, {2000, 2147483647},
         {500, 1000},     {500, 10000},  {4000, 4000},    {3000, 1000000},   {2, 3},
     };
