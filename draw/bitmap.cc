@@ -14,9 +14,10 @@
 // in each group of sixteen words, of sixteen groups, and so on up to the
 // whole. The draws are taken a batch at a time, and the batch is cut at the
 // root into its sixteen children by their free burgers (draw/placing.h),
-// each child's draws cut again into its own children, down to the words,
-// where each draw takes its free bit, in draw order. Each node's count
-// then loses the draws that landed in it. A cut takes about as long for
+// each child's draws cut again into its own children, down to the nodes
+// just above the words, where each draw goes straight to its word and
+// takes its free bit, in draw order. Each node's count then loses the
+// draws that landed in it. A cut takes about as long for
 // every draw whatever the batch, so the draws cost the depth of the tree,
 // the log of the words, and no walk along the counts.
 //
@@ -89,13 +90,26 @@ struct Bitmap {
     std::span<std::uint32_t> notes;
 };
 
-// The draws of `draws` (in draw order, each the index of its burger among
-// the word's free burgers) take their burgers out of word `word`.
-void take_in_word(std::span<const std::uint32_t> draws, std::size_t word, Bitmap& bitmap) {
-    Word drawn = bitmap.words[word];
-    for (const std::uint32_t draw : draws) drawn |= Word{1} << select_bit(~drawn, draw);
-    bitmap.words[word] = drawn;
-    bitmap.word_free[word] = static_cast<WordCount>(bitmap.word_free[word] - draws.size());
+// Takes the draws of `draws`, in draw order, each the index of its burger
+// among the free burgers of node `node` at level 1, out of that node's
+// words, each straight into its word; `scratch` holds as many entries.
+// Few draws reach a node this low: a cut would move them, then visit each
+// word for its own. Measured: 6.7*10^7 of 2^31 - 1 drawn in 3.67 s against
+// 4.30 for the cut, 9.4*10^6 of 10^7 in 282 ms against 313
+// (bench/draw_forms, the bitmap, the least of four runs).
+void take_in_words(std::size_t node, std::span<std::uint32_t> draws,
+                   std::span<std::uint32_t> scratch, Bitmap& bitmap) {
+    const std::size_t first_word = node * fan_out;
+    std::uint32_t word_free[fan_out];
+    for (std::size_t m = 0; m < fan_out; ++m) word_free[m] = bitmap.word_free[first_word + m];
+    const std::span<std::uint8_t> word_of(reinterpret_cast<std::uint8_t*>(scratch.data()),
+                                          draws.size());
+    find_draw_parts(draws, word_free, bitmap.notes, word_of);
+    for (std::size_t i = 0; i < draws.size(); ++i) {
+        const std::size_t word = first_word + word_of[i];
+        bitmap.words[word] |= Word{1} << select_bit(~bitmap.words[word], draws[i]);
+        --bitmap.word_free[word];
+    }
 }
 
 // Takes the draws of `from`, in draw order, each the index of its burger
@@ -103,25 +117,23 @@ void take_in_word(std::span<const std::uint32_t> draws, std::size_t word, Bitmap
 // words; `to` is scratch of as many entries.
 void take_in_node(unsigned level, std::size_t node, std::span<std::uint32_t> from,
                   std::span<std::uint32_t> to, Bitmap& bitmap) {
+    if (level == 1) {
+        take_in_words(node, from, to, bitmap);
+        return;
+    }
     const std::size_t first_child = node * fan_out;
     std::uint32_t part_free[fan_out];
     for (std::size_t m = 0; m < fan_out; ++m) {
-        part_free[m] = level == 1 ? bitmap.word_free[first_child + m]
-                                  : bitmap.node_free[level - 1][first_child + m];
+        part_free[m] = bitmap.node_free[level - 1][first_child + m];
     }
     std::uint32_t drawn_below[fan_out + 1];
     cut_draws(from, to, part_free, bitmap.notes, drawn_below);
     for (std::size_t m = 0; m < fan_out; ++m) {
         const std::size_t count = drawn_below[m + 1] - drawn_below[m];
         if (count == 0) continue;
-        const std::span<std::uint32_t> draws = to.subspan(drawn_below[m], count);
-        if (level == 1) {
-            take_in_word(draws, first_child + m, bitmap);
-        } else {
-            take_in_node(level - 1, first_child + m, draws, from.subspan(drawn_below[m], count),
-                         bitmap);
-            bitmap.node_free[level - 1][first_child + m] -= static_cast<NodeCount>(count);
-        }
+        take_in_node(level - 1, first_child + m, to.subspan(drawn_below[m], count),
+                     from.subspan(drawn_below[m], count), bitmap);
+        bitmap.node_free[level - 1][first_child + m] -= static_cast<NodeCount>(count);
     }
 }
 

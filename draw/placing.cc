@@ -127,10 +127,12 @@ struct Notes {
 std::size_t stretches(std::size_t draws) { return (draws + stretch_draws - 1) / stretch_draws; }
 
 // Finds the part of each draw of `run`, in draw order, and leaves in its
-// entry its index among the part's free burgers, with its part and its
-// place in `notes`. `part_start` holds where each part starts in the
-// range, and where the range ends. Gives in `drawn_below` the draws that
-// landed below each part, and below the end.
+// entry its index among the part's free burgers, with its part and, where
+// `with_places`, its place in `notes`; else its part alone, a byte a draw.
+// `part_start` holds where each part starts in the range, and where the
+// range ends. Gives in `drawn_below` the draws that landed below each
+// part, and below the end.
+template <bool with_places>
 void find_parts(std::span<Entry> run, const Entry (&part_start)[parts + 1], Notes notes,
                 Entry (&drawn_below)[parts + 1]) {
     // The free burgers below each part, kept in registers by the compiler
@@ -179,9 +181,13 @@ void find_parts(std::span<Entry> run, const Entry (&part_start)[parts + 1], Note
             above += __builtin_shufflevector(above, above, 2, 3, 0, 1);
             above += __builtin_shufflevector(above, above, 1, 0, 3, 2);
             const Entry part = static_cast<Entry>(parts - 1 + above[0]);
-            const Entry place = place_base[part] - (now[part + 1] - now[part]);
-            const auto note = static_cast<std::uint16_t>(part << place_bits | place);
-            std::memcpy(notes.places + 2 * i, &note, sizeof note);
+            if constexpr (with_places) {
+                const Entry place = place_base[part] - (now[part + 1] - now[part]);
+                const auto note = static_cast<std::uint16_t>(part << place_bits | place);
+                std::memcpy(notes.places + 2 * i, &note, sizeof note);
+            } else {
+                notes.places[i] = static_cast<unsigned char>(part);
+            }
             run[i] = draw - now[part];
         }
     }
@@ -213,7 +219,7 @@ Notes notes_in(std::span<Entry> room, std::size_t draws) {
 
 void cut(std::span<Entry> from, std::span<Entry> to, const Entry (&part_start)[parts + 1],
          Notes notes, Entry (&drawn_below)[parts + 1]) {
-    find_parts(from, part_start, notes, drawn_below);
+    find_parts<true>(from, part_start, notes, drawn_below);
     move_to_parts(from, to, notes, drawn_below);
 }
 
@@ -262,6 +268,18 @@ void cut_draws(std::span<std::uint32_t> from, std::span<std::uint32_t> to,
     part_start[0] = 0;
     for (std::size_t m = 0; m < parts; ++m) part_start[m + 1] = part_start[m] + part_free[m];
     cut(from, to.first(from.size()), part_start, notes_in(notes, from.size()), drawn_below);
+}
+
+void find_draw_parts(std::span<std::uint32_t> draws,
+                     const std::uint32_t (&part_free)[cut_parts], std::span<std::uint32_t> notes,
+                     std::span<std::uint8_t> part_of) {
+    Entry part_start[parts + 1];
+    part_start[0] = 0;
+    for (std::size_t m = 0; m < parts; ++m) part_start[m + 1] = part_start[m] + part_free[m];
+    Entry drawn_below[parts + 1];
+    Notes found = notes_in(notes, draws.size());
+    found.places = part_of.data();
+    find_parts<false>(draws, part_start, found, drawn_below);
 }
 
 // The draws, as many entries again that each cut moves them into, and

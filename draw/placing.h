@@ -40,3 +40,12 @@ std::size_t cut_notes_room(std::size_t draws);
 void cut_draws(std::span<std::uint32_t> from, std::span<std::uint32_t> to,
                const std::uint32_t (&part_free)[cut_parts], std::span<std::uint32_t> notes,
                std::uint32_t (&drawn_below)[cut_parts + 1]);
+
+// As cut_draws(), for a form that takes each draw straight into its part:
+// the draws stay in `draws`, in draw order, each index now counted among
+// its part's free burgers, and part_of[i] is the part draw i landed in.
+// `part_of` holds as many entries as `draws`; `notes`, of
+// cut_notes_room() entries, is left as scratch.
+void find_draw_parts(std::span<std::uint32_t> draws,
+                     const std::uint32_t (&part_free)[cut_parts], std::span<std::uint32_t> notes,
+                     std::span<std::uint8_t> part_of);
