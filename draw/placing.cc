@@ -255,6 +255,13 @@ void place(std::span<Entry> from, std::span<Entry> to, bool back_in_from, Entry 
     }
 }
 
+// Where each part starts, counted in the free burgers of the parts before
+// it, and where the last ends.
+void starts_of(const Entry (&part_free)[parts], Entry (&part_start)[parts + 1]) {
+    part_start[0] = 0;
+    for (std::size_t m = 0; m < parts; ++m) part_start[m + 1] = part_start[m] + part_free[m];
+}
+
 }  // namespace
 
 std::size_t cut_notes_room(std::size_t draws) {
@@ -265,8 +272,7 @@ void cut_draws(std::span<std::uint32_t> from, std::span<std::uint32_t> to,
                const std::uint32_t (&part_free)[cut_parts], std::span<std::uint32_t> notes,
                std::uint32_t (&drawn_below)[cut_parts + 1]) {
     Entry part_start[parts + 1];
-    part_start[0] = 0;
-    for (std::size_t m = 0; m < parts; ++m) part_start[m + 1] = part_start[m] + part_free[m];
+    starts_of(part_free, part_start);
     cut(from, to.first(from.size()), part_start, notes_in(notes, from.size()), drawn_below);
 }
 
@@ -274,8 +280,7 @@ void find_draw_parts(std::span<std::uint32_t> draws,
                      const std::uint32_t (&part_free)[cut_parts], std::span<std::uint32_t> notes,
                      std::span<std::uint8_t> part_of) {
     Entry part_start[parts + 1];
-    part_start[0] = 0;
-    for (std::size_t m = 0; m < parts; ++m) part_start[m + 1] = part_start[m] + part_free[m];
+    starts_of(part_free, part_start);
     Entry drawn_below[parts + 1];
     Notes found = notes_in(notes, draws.size());
     found.places = part_of.data();
