@@ -219,7 +219,9 @@ std::size_t add_lines(Listing& listing, std::span<const std::int32_t> burgers,
                       std::int32_t last, Digits& digits, std::size_t used) {
     char suffix_copy[copied] = {};
     std::memcpy(suffix_copy, suffix.data(), suffix.size());
-    Decimal decimal = decimal_of(static_cast<std::uint32_t>(last));
+    // Made afresh at the first burger stepped to: no burger is below its
+    // next power.
+    Decimal decimal{};
     for (const std::int32_t burger : burgers) {
         if (listing_block_size - used < line_room) {
             listing.used = used;
