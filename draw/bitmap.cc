@@ -92,12 +92,14 @@ struct Bitmap {
 
 // Takes the draws of `draws`, in draw order, each the index of its burger
 // among the free burgers of node `node` at level 1, out of that node's
-// words, each straight into its word; `scratch` holds as many entries.
+// words, each straight into its word and its bit found by `select`;
+// `scratch` holds as many entries.
 // Few draws reach a node this low: a cut would move them, then visit each
 // word for its own. Measured: 6.7*10^7 of 2^31 - 1 drawn in 3.67 s against
 // 4.30 for the cut, 9.4*10^6 of 10^7 in 282 ms against 313
 // (bench/draw_forms, the bitmap, the least of four runs).
-void take_in_words(std::size_t node, std::span<std::uint32_t> draws,
+template <class Select>
+void take_in_words(Select select, std::size_t node, std::span<std::uint32_t> draws,
                    std::span<std::uint32_t> scratch, Bitmap& bitmap) {
     const std::size_t first_word = node * fan_out;
     std::uint32_t word_free[fan_out];
@@ -107,7 +109,7 @@ void take_in_words(std::size_t node, std::span<std::uint32_t> draws,
     find_draw_parts(draws, word_free, bitmap.notes, word_of);
     for (std::size_t i = 0; i < draws.size(); ++i) {
         const std::size_t word = first_word + word_of[i];
-        bitmap.words[word] |= Word{1} << select_bit(~bitmap.words[word], draws[i]);
+        bitmap.words[word] |= Word{1} << select(~bitmap.words[word], draws[i]);
         --bitmap.word_free[word];
     }
 }
@@ -115,10 +117,11 @@ void take_in_words(std::size_t node, std::span<std::uint32_t> draws,
 // Takes the draws of `from`, in draw order, each the index of its burger
 // among the free burgers of node `node` at `level`, out of that node's
 // words; `to` is scratch of as many entries.
-void take_in_node(unsigned level, std::size_t node, std::span<std::uint32_t> from,
-                  std::span<std::uint32_t> to, Bitmap& bitmap) {
+template <class Select>
+void take_in_node(Select select, unsigned level, std::size_t node,
+                  std::span<std::uint32_t> from, std::span<std::uint32_t> to, Bitmap& bitmap) {
     if (level == 1) {
-        take_in_words(node, from, to, bitmap);
+        take_in_words(select, node, from, to, bitmap);
         return;
     }
     const std::size_t first_child = node * fan_out;
@@ -131,7 +134,7 @@ void take_in_node(unsigned level, std::size_t node, std::span<std::uint32_t> fro
     for (std::size_t m = 0; m < fan_out; ++m) {
         const std::size_t count = drawn_below[m + 1] - drawn_below[m];
         if (count == 0) continue;
-        take_in_node(level - 1, first_child + m, to.subspan(drawn_below[m], count),
+        take_in_node(select, level - 1, first_child + m, to.subspan(drawn_below[m], count),
                      from.subspan(drawn_below[m], count), bitmap);
         bitmap.node_free[level - 1][first_child + m] -= static_cast<NodeCount>(count);
     }
@@ -205,7 +208,9 @@ bool draw_on_bitmap(std::int32_t pick_count, std::int32_t burger_total,
         const auto size = static_cast<std::size_t>(
             std::min<std::int32_t>(static_cast<std::int32_t>(sizes.batch), pick_count - drawn));
         draw_indices(draws.first(size), burger_total - drawn);
-        take_in_node(sizes.root, 0, draws.first(size), spare.first(size), bitmap);
+        with_fastest_select([&](auto select) {
+            take_in_node(select, sizes.root, 0, draws.first(size), spare.first(size), bitmap);
+        });
         drawn += static_cast<std::int32_t>(size);
     }
     hand_over(bitmap.words.first((total + word_bits - 1) / word_bits), take, taker);

@@ -77,11 +77,12 @@ void settle_by_insertion(std::span<Entry> run) {
 }
 
 // Settles the draws of a range at most leaf_width wide: each takes its
-// free bit out of the word holding it, and the bits taken, lowest first,
-// are the burgers. Reads every draw of `run` before it writes `out`, which
-// may be `run`.
-void settle_in_words(std::span<const Entry> run, Entry width, Entry first_burger,
-                     Entry* out) {
+// free bit out of the word holding it, found by `select`, and the bits
+// taken, lowest first, are the burgers. Reads every draw of `run` before it
+// writes `out`, which may be `run`.
+template <class Select>
+void settle_in_words(Select select, std::span<const Entry> run, Entry width,
+                     Entry first_burger, Entry* out) {
     std::uint64_t every[leaf_words];
     std::uint64_t free_bits[leaf_words];
     // The free burgers below each word: for a word past the range, at least
@@ -97,7 +98,7 @@ void settle_in_words(std::span<const Entry> run, Entry width, Entry first_burger
     for (const Entry draw : run) {
         std::size_t w = 0;
         for (std::size_t v = 1; v < leaf_words; ++v) w += draw >= below[v];
-        free_bits[w] &= ~(std::uint64_t{1} << select_bit(free_bits[w], draw - below[w]));
+        free_bits[w] &= ~(std::uint64_t{1} << select(free_bits[w], draw - below[w]));
         for (std::size_t v = 1; v < leaf_words; ++v) below[v] -= v > w;
     }
     for (std::size_t w = 0; w < leaf_words; ++w) {
@@ -226,9 +227,10 @@ void cut(std::span<Entry> from, std::span<Entry> to, const Entry (&part_start)[p
 // Places the draws of `from`, in draw order, all of which landed among the
 // `width` burgers after `before`, and leaves their burgers, ascending, in
 // `from` when `back_in_from`, else in `to`, of the same size; the other is
-// scratch, and so are the notes.
-void place(std::span<Entry> from, std::span<Entry> to, bool back_in_from, Entry before,
-           Entry width, Notes notes) {
+// scratch, and so are the notes. Leaves are settled by `select`.
+template <class Select>
+void place(Select select, std::span<Entry> from, std::span<Entry> to, bool back_in_from,
+           Entry before, Entry width, Notes notes) {
     if (from.empty()) return;
     Entry* const out = back_in_from ? from.data() : to.data();
     if (from.size() <= few_draws) {
@@ -237,7 +239,7 @@ void place(std::span<Entry> from, std::span<Entry> to, bool back_in_from, Entry 
         return;
     }
     if (width <= leaf_width) {
-        settle_in_words(from, width, before + 1, out);
+        settle_in_words(select, from, width, before + 1, out);
         return;
     }
     Entry part_start[parts + 1];
@@ -250,7 +252,7 @@ void place(std::span<Entry> from, std::span<Entry> to, bool back_in_from, Entry 
     for (std::size_t m = 0; m < parts; ++m) {
         const std::size_t first = drawn_below[m];
         const std::size_t count = drawn_below[m + 1] - first;
-        place(to.subspan(first, count), from.subspan(first, count), !back_in_from,
+        place(select, to.subspan(first, count), from.subspan(first, count), !back_in_from,
               before + part_start[m], part_start[m + 1] - part_start[m], notes);
     }
 }
@@ -293,6 +295,8 @@ std::size_t placing_room(std::size_t draws) { return 2 * draws + cut_notes_room(
 
 void place_draws(std::span<std::uint32_t> room, std::size_t draws,
                  std::uint32_t free_burgers) {
-    place(room.first(draws), room.subspan(draws, draws), true, 0, free_burgers,
-          notes_in(room.subspan(2 * draws), draws));
+    with_fastest_select([&](auto select) {
+        place(select, room.first(draws), room.subspan(draws, draws), true, 0, free_burgers,
+              notes_in(room.subspan(2 * draws), draws));
+    });
 }

@@ -2,6 +2,8 @@
 // Finding a set bit by its rank in a 64-bit word, for the forms of the draw
 // that keep burgers as bits: takes the word and a rank, gives the bit's
 // position. Requires the word to have more set bits than the rank.
+// with_fastest_select() hands its caller the fastest way this processor
+// has, as an object to call; every way gives the same bit.
 #pragma once
 
 #include <array>
@@ -41,4 +43,49 @@ inline unsigned select_bit(std::uint64_t bits, unsigned rank) {
     const auto below_byte = static_cast<unsigned>(((through << 8) >> (8 * byte)) & 0xFF);
     return 8 * byte +
            word_select_detail::bit_in_byte[(bits >> (8 * byte)) & 0xFF][rank - below_byte];
+}
+
+// Calls select_bit().
+struct CountedSelect {
+    unsigned operator()(std::uint64_t bits, unsigned rank) const { return select_bit(bits, rank); }
+};
+
+#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
+#define BURGER_DRAW_HAS_BIT_DEPOSIT 1
+
+// As select_bit(), in BMI2's one instruction: a lone bit at `rank`,
+// deposited into the set bits of `bits`, lands on the one wanted. Written
+// in assembly, since the tool is built for every x86-64 and the compiler
+// gives the intrinsic only to code built for BMI2; callers must check
+// bit_deposit_is_fast().
+struct DepositSelect {
+    unsigned operator()(std::uint64_t bits, unsigned rank) const {
+        std::uint64_t deposited;
+        asm("pdep %2, %1, %0" : "=r"(deposited) : "r"(std::uint64_t{1} << rank), "rm"(bits));
+        // Never zero, since the rank is below the bits set.
+        return static_cast<unsigned>(__builtin_ctzll(deposited));
+    }
+};
+
+// Whether this processor has BMI2 and runs its deposit as one fast step:
+// Intel's do, and AMD's from Zen 3 on; earlier AMD ones take hundreds of
+// cycles over it, far slower than counting.
+bool bit_deposit_is_fast();
+#endif
+
+// Calls `body` with a select object, the fastest this processor has. Each
+// select waits on the last one's bit, so its latency counts: by deposit
+// against counting, 5*10^6 of 10^7 drawn by the halving in 126 ms against
+// 155, 9.4*10^6 of 10^7 on the bitmap in 249 against 280, 6.7*10^7 of
+// 2^31 - 1 in 3.73 s against 4.31 (bench/draw_forms, AMD EPYC Zen 3, the
+// least of eight runs, two at the largest).
+template <class Body>
+void with_fastest_select(Body&& body) {
+#if defined(BURGER_DRAW_HAS_BIT_DEPOSIT)
+    if (bit_deposit_is_fast()) {
+        body(DepositSelect{});
+        return;
+    }
+#endif
+    body(CountedSelect{});
 }

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
 // The placing of a run of draws against the plainest placing there is:
-// each draw lifted past every earlier draw at or below it, one at a time.
+// each draw lifted past every earlier draw at or below it, one at a time;
+// and each way of finding a set bit by its rank against a walk along the
+// bits.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -9,6 +11,7 @@
 #include <vector>
 
 #include "draw/placing.h"
+#include "draw/word_select.h"
 
 namespace {
 
@@ -59,3 +62,44 @@ TEST(Placing, MatchesLiftingEachDrawPastTheEarlierOnes) {
 }
 
 }  // namespace
+
+namespace {
+
+// The position of the set bit of `bits` with `rank` set bits below it,
+// walking up from bit 0.
+unsigned walked_to(std::uint64_t bits, unsigned rank) {
+    for (unsigned bit = 0;; ++bit) {
+        if ((bits >> bit & 1) != 0 && rank-- == 0) return bit;
+    }
+}
+
+// Every rank of every word: the top and bottom bits alone, all of them,
+// every other one, and words drawn at densities from sparse to full.
+template <class Select>
+void expect_every_rank_found(Select select, const char* way) {
+    std::vector<std::uint64_t> words = {1, std::uint64_t{1} << 63, ~std::uint64_t{0},
+                                        0x5555555555555555, 0xAAAAAAAAAAAAAAAA,
+                                        0x8000000000000001, 0xFF000000000000FF};
+    std::mt19937_64 chance(20261219);
+    for (int i = 0; i < 300; ++i) {
+        std::uint64_t word = chance();
+        for (int thinned = 0; thinned < i % 4; ++thinned) word &= chance();
+        if (word != 0) words.push_back(word);
+    }
+    for (const std::uint64_t word : words) {
+        for (unsigned rank = 0; rank < static_cast<unsigned>(__builtin_popcountll(word)); ++rank) {
+            ASSERT_EQ(select(word, rank), walked_to(word, rank))
+                << way << ": rank " << rank << " of " << std::hex << word;
+        }
+    }
+}
+
+}  // namespace
+
+TEST(WordSelect, FindsEverySetBitByItsRank) {
+    expect_every_rank_found(CountedSelect{}, "counted");
+#if defined(BURGER_DRAW_HAS_BIT_DEPOSIT)
+    // The deposit runs wherever BMI2 is, fast or slow.
+    if (__builtin_cpu_supports("bmi2")) expect_every_rank_found(DepositSelect{}, "deposited");
+#endif
+}
