@@ -16,9 +16,11 @@
 // by side, and each part above the one the draw lands in has one free burger
 // fewer below it. Then the draws are moved to their parts, still in draw
 // order within each, and each part is the same problem again, until a part
-// is narrow enough to be a few words of bits, or holds so few draws that
-// insertion settles it. The parts are gathered in ascending order, so when
-// every part is settled the draws stand in ascending order of burger.
+// is narrow enough to be a few words of bits, or sixteen parts of a few
+// words each, into whose words the draws go without the last move, or
+// holds so few draws that insertion settles it. The parts are gathered in
+// ascending order, so when every part is settled the draws stand in
+// ascending order of burger.
 //
 // Measured on one core, placing 5*10^6 draws among 10^7 burgers (the
 // indices drawn beforehand): 34 ns a draw, against 51 for cutting each
@@ -28,6 +30,11 @@
 // Settling ranges of up to four words, where one word took a cut more:
 // 5*10^6 of 10^7 drawn in 148 ms against 181, and 5*10^7 of 10^8 in 1.77
 // s against 1.95 (bench/draw_forms, the halving, the least of six runs).
+// Settling ranges of sixteen such leaves, with 64 draws or more, where
+// they took a cut more: 5*10^6 of 10^7 in 132 ms against 142 (least of
+// ten), 5*10^7 of 10^8 in 1.96 s against 2.08, and 9.4*10^6 of 10^7 by the
+// leftovers in 358 ms against 403 (least of four); with 32 draws or more,
+// 1.6*10^5 of 10^7, whose ranges hold some 38, took 6.0 ms against 5.3.
 
 namespace {
 
@@ -51,6 +58,10 @@ constexpr std::size_t vectors = parts / lanes;
 // its word among them side by side, as a cut does. It tunes speed only.
 constexpr std::size_t leaf_words = 4;
 constexpr Entry leaf_width = 64 * leaf_words;
+// A range up to sixteen such leaves wide is settled in their words, one
+// cut fewer, once it holds this many draws; with fewer, the leaves' words
+// cost more to set and read than the cut saves. It tunes speed only.
+constexpr std::size_t parted_leaf_draws = 64;
 
 // Ranges with this few draws are settled by insertion, which costs less
 // than cutting them, and less than words of bits too, where each draw's
@@ -76,36 +87,59 @@ void settle_by_insertion(std::span<Entry> run) {
     }
 }
 
-// Settles the draws of a range at most leaf_width wide: each takes its
-// free bit out of the word holding it, found by `select`, and the bits
-// taken, lowest first, are the burgers. Reads every draw of `run` before it
-// writes `out`, which may be `run`.
-template <class Select>
-void settle_in_words(Select select, std::span<const Entry> run, Entry width,
-                     Entry first_burger, Entry* out) {
+// The burgers of a range at most leaf_width wide, as a few words of bits:
+// each draw takes its free bit out of the word holding it, and the bits
+// taken, lowest first, are the burgers.
+struct LeafWords {
     std::uint64_t every[leaf_words];
     std::uint64_t free_bits[leaf_words];
     // The free burgers below each word: for a word past the range, at least
     // all those of the range, more than any index.
     Entry below[leaf_words];
+};
+
+LeafWords leaf_words_of(Entry width) {
+    LeafWords words;
     for (std::size_t w = 0; w < leaf_words; ++w) {
         const Entry start = static_cast<Entry>(64 * w);
         const Entry in_word = start >= width ? 0 : std::min<Entry>(64, width - start);
-        every[w] = in_word == 64 ? ~std::uint64_t{0} : (std::uint64_t{1} << in_word) - 1;
-        free_bits[w] = every[w];
-        below[w] = start;
+        words.every[w] = in_word == 64 ? ~std::uint64_t{0} : (std::uint64_t{1} << in_word) - 1;
+        words.free_bits[w] = words.every[w];
+        words.below[w] = start;
     }
-    for (const Entry draw : run) {
-        std::size_t w = 0;
-        for (std::size_t v = 1; v < leaf_words; ++v) w += draw >= below[v];
-        free_bits[w] &= ~(std::uint64_t{1} << select(free_bits[w], draw - below[w]));
-        for (std::size_t v = 1; v < leaf_words; ++v) below[v] -= v > w;
-    }
+    return words;
+}
+
+// Takes the burger of a draw whose index counts the range's free burgers,
+// its word found side by side and its bit by `select`.
+template <class Select>
+[[gnu::always_inline]] inline void take_in(LeafWords& words, Entry draw, Select select) {
+    std::size_t w = 0;
+    for (std::size_t v = 1; v < leaf_words; ++v) w += draw >= words.below[v];
+    words.free_bits[w] &= ~(std::uint64_t{1} << select(words.free_bits[w], draw - words.below[w]));
+    for (std::size_t v = 1; v < leaf_words; ++v) words.below[v] -= v > w;
+}
+
+// Writes the burgers taken, ascending, from `first_burger` on; gives the
+// end of what it wrote.
+Entry* write_taken(const LeafWords& words, Entry first_burger, Entry* out) {
     for (std::size_t w = 0; w < leaf_words; ++w) {
-        for (std::uint64_t taken = every[w] & ~free_bits[w]; taken != 0; taken &= taken - 1) {
+        for (std::uint64_t taken = words.every[w] & ~words.free_bits[w]; taken != 0;
+             taken &= taken - 1) {
             *out++ = first_burger + static_cast<Entry>(64 * w + std::countr_zero(taken));
         }
     }
+    return out;
+}
+
+// Settles the draws of a range at most leaf_width wide in its words. Reads
+// every draw of `run` before it writes `out`, which may be `run`.
+template <class Select>
+void settle_in_words(Select select, std::span<const Entry> run, Entry width,
+                     Entry first_burger, Entry* out) {
+    LeafWords words = leaf_words_of(width);
+    for (const Entry draw : run) take_in(words, draw, select);
+    write_taken(words, first_burger, out);
 }
 
 // While a range is cut, each draw's part is noted in 4 bits, and its
@@ -195,6 +229,30 @@ void find_parts(std::span<Entry> run, const Entry (&part_start)[parts + 1], Note
     for (std::size_t m = 0; m <= parts; ++m) drawn_below[m] = part_start[m] - now[m];
 }
 
+// Settles the draws of a range at most cut_parts * leaf_width wide, all
+// free before them, in the words of its sixteen parts: each draw finds its
+// part, as a cut does, and goes straight to its word, without being moved
+// to its part first. Reads every draw of `run` before it writes `out`,
+// which may be `run`; `notes` are scratch.
+template <class Select>
+void settle_in_parts(Select select, std::span<Entry> run, Entry width, Entry first_burger,
+                     Entry* out, Notes notes) {
+    Entry part_start[parts + 1];
+    for (std::size_t m = 0; m <= parts; ++m) {
+        part_start[m] = static_cast<Entry>(std::uint64_t{width} * m / parts);
+    }
+    Entry drawn_below[parts + 1];
+    find_parts<false>(run, part_start, notes, drawn_below);
+    LeafWords words[parts];
+    for (std::size_t m = 0; m < parts; ++m) {
+        words[m] = leaf_words_of(part_start[m + 1] - part_start[m]);
+    }
+    for (std::size_t i = 0; i < run.size(); ++i) take_in(words[notes.places[i]], run[i], select);
+    for (std::size_t m = 0; m < parts; ++m) {
+        out = write_taken(words[m], first_burger + part_start[m], out);
+    }
+}
+
 // Moves the draws of `from` to their parts in `to`, as the notes say, each
 // part's draws in draw order.
 void move_to_parts(std::span<const Entry> from, std::span<Entry> to, Notes notes,
@@ -240,6 +298,10 @@ void place(Select select, std::span<Entry> from, std::span<Entry> to, bool back_
     }
     if (width <= leaf_width) {
         settle_in_words(select, from, width, before + 1, out);
+        return;
+    }
+    if (width <= parts * leaf_width && from.size() >= parted_leaf_draws) {
+        settle_in_parts(select, from, width, before + 1, out, notes);
         return;
     }
     Entry part_start[parts + 1];

@@ -33,8 +33,10 @@ std::vector<std::uint32_t> lifted_one_by_one(const std::vector<std::uint32_t>& i
 
 // Ranges as wide as the words that settle them and one burger wider, at
 // the top and further down, ending within a word and with words to spare;
-// runs settled by insertion and one draw past it, at the top and below;
-// every burger of a range drawn; cuts of the widest range.
+// ranges of sixteen such leaves, narrow and as wide as they go, with as
+// few draws as they take and one fewer, at the top and below a cut; runs
+// settled by insertion and one draw past it, at the top and below; every
+// burger of a range drawn; cuts of the widest range.
 TEST(Placing, MatchesLiftingEachDrawPastTheEarlierOnes) {
     struct Case {
         std::size_t draws;
@@ -43,6 +45,7 @@ TEST(Placing, MatchesLiftingEachDrawPastTheEarlierOnes) {
     const Case cases[] = {
         {1, 1},          {256, 256},   {40, 256},       {40, 257},         {257, 257},
         {9, 65},         {100, 130},   {3000, 4100},
+        {70, 300},       {64, 4096},   {63, 4096},      {4096, 4096},      {5000, 40000},
         {8, 2147483647}, {9, 2147483647}, {300, 2147483647}, {2000, 2147483647},
         {500, 1000},     {500, 10000},  {4000, 4000},    {3000, 1000000},   {2, 3},
     };
