@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
 #include "app/listing.h"
 
+#include <algorithm>
+#include <array>
 #include <bit>
 #include <cstring>
 
@@ -9,7 +11,7 @@
 
 struct Listing {
     std::FILE* out;
-    std::size_t used;   // bytes of `block` formatted and not yet written
+    std::size_t used;   // bytes of the block formatted and not yet written
     std::int32_t last;  // the latest burger listed, or 0
     // Its decimal digits, kept to count up in place: all but the last, and
     // the last.
@@ -18,7 +20,9 @@ struct Listing {
         char head[16];
         char last;
     } digits;
-    char block[listing_block_size];
+    // The block, after room for what a number stored whole writes before
+    // its line (see Lead), which is never written out.
+    char text[16 + listing_block_size];
 };
 
 namespace {
@@ -34,12 +38,16 @@ constexpr std::size_t most_digits = 10;  // 2147483647
 constexpr std::size_t copied = 16;
 static_assert(suffix.size() <= copied && most_digits <= copied);
 constexpr std::size_t line_room = 2 * copied;
-// The average gap past which a run of burgers has its digits stepped from
-// one burger to the next, rather than counted up.
-constexpr std::int32_t far_apart_gap = 4;
+// The average gap, in halves of a burger, past which a run of burgers has
+// its digits stepped from one burger to the next, rather than counted up.
+constexpr std::int64_t far_apart_halves = 3;
+
+constexpr std::size_t block_start = sizeof Listing::text - listing_block_size;
+
+char* block_of(Listing& listing) { return listing.text + block_start; }
 
 void write_block(Listing& listing) {
-    write_text(listing.out, {listing.block, listing.used});
+    write_text(listing.out, {block_of(listing), listing.used});
     listing.used = 0;
 }
 
@@ -117,37 +125,94 @@ Decimal decimal_of(std::uint32_t burger) {
             skipped & 63};
 }
 
-// The four decimal digits of `value` < 10^4, as numbers 0 to 9, the least
-// significant in the lowest byte: two pairs, then four digits, split by
-// multiplying by a reciprocal in both lanes at once.
-std::uint32_t four_digits_lowest_first(std::uint32_t value) {
-    const std::uint32_t hundreds = (value * 5243) >> 19;
-    const std::uint32_t pairs = (value - 100 * hundreds) | hundreds << 16;
-    const std::uint32_t tens = ((pairs * 103) >> 10) & 0x000F000F;
-    return (pairs - 10 * tens) | tens << 8;
+// The four decimal digits of every value below 10^4, as numbers 0 to 9,
+// the least significant in the lowest byte.
+constexpr auto four_digits = [] {
+    std::array<std::uint32_t, 10000> table{};
+    for (std::uint32_t value = 0; value < table.size(); ++value) {
+        table[value] = value % 10 | (value / 10 % 10) << 8 | (value / 100 % 10) << 16 |
+                       (value / 1000) << 24;
+    }
+    return table;
+}();
+
+// The eight decimal digits of `value` < 10^8, as numbers 0 to 9, the least
+// significant in the lowest byte, looked up four at a time: a third of
+// the instructions of splitting them by reciprocals, as eight_digits()
+// does. Wrong, but within the table, for a larger value.
+std::uint64_t eight_digits_lowest_first(std::uint32_t value) {
+    const std::uint32_t high = std::min<std::uint32_t>(value / 10000, 9999);
+    return four_digits[value - high * 10000] | std::uint64_t{four_digits[high]} << 32;
 }
 
-// Steps `decimal` from the burger `last` to `burger` above it, adding the
+// A stepped burger's ten digits are stored whole, leading zeros and all,
+// from as many bytes before its line: over the end of the line before it,
+// which they must leave as it was. That is the suffix of a line, or the
+// empty line before the first, which ends as the suffix does, or the room
+// before the block. So the leading zeros are replaced by the suffix's last
+// bytes: kept where `keep` is set, else taken from `fill`, in the two
+// words of the 16 bytes stored. It saves shifting the digits down past the
+// zeros, some ten instructions a line.
+struct Lead {
+    std::size_t bytes;
+    std::uint64_t keep[2];
+    std::uint64_t fill[2];
+};
+static_assert(console_text::blank_line == suffix.substr(suffix.size() - 1) &&
+              most_digits - 1 < suffix.size() && most_digits - 1 <= block_start);
+
+// The Lead of a burger of each number of digits.
+constexpr auto leads = [] {
+    std::array<Lead, most_digits + 1> table{};
+    for (std::size_t digits = 1; digits <= most_digits; ++digits) {
+        Lead& lead = table[digits];
+        lead.bytes = most_digits - digits;
+        lead.keep[0] = lead.keep[1] = ~std::uint64_t{0};
+        for (std::size_t at = 0; at < lead.bytes; ++at) {
+            const auto byte = static_cast<unsigned char>(suffix[suffix.size() - lead.bytes + at]);
+            lead.keep[at / 8] &= ~(std::uint64_t{0xFF} << (8 * (at % 8)));
+            lead.fill[at / 8] |= std::uint64_t{byte} << (8 * (at % 8));
+        }
+    }
+    return table;
+}();
+
+// A burger's digits as they are stepped, and how they are stored.
+struct Stepped {
+    Decimal decimal;
+    Lead lead;
+};
+
+// Steps `stepped` from the burger `last` to `burger` above it, adding the
 // gap's digits to the lowest eight, a byte a digit, in one addition: each
 // byte is biased by 246, so that a sum past 9 carries into the next, and
 // the bias is taken back out of the bytes that did not carry, whose top
 // bit it leaves set. Where the sum carries past the eight digits, or the
-// burger has more digits than the last, its digits are made afresh: some
-// thirty times at most in a listing. So they are where the gap has more
-// than four digits, which only listings sparser than a burger in two
-// thousand have at more than a line in a hundred.
-[[gnu::always_inline]] inline void step(Decimal& decimal, std::uint32_t last,
+// burger has more digits than the last, or the gap more than eight, its
+// digits are made afresh: some fifty times at most in a listing.
+[[gnu::always_inline]] inline void step(Stepped& stepped, std::uint32_t last,
                                         std::uint32_t burger) {
     constexpr std::uint64_t ones = 0x0101010101010101;
-    constexpr std::uint32_t most_four = 9999;
+    constexpr std::uint32_t most_eight = 99999999;
+    Decimal& decimal = stepped.decimal;
     const std::uint32_t gap = burger - last;
     // Wrong for a longer gap, and then not used.
-    const std::uint64_t sum = decimal.low + four_digits_lowest_first(gap) + 246 * ones;
-    if (gap > most_four || burger >= decimal.next_power || sum >> 63 == 0) [[unlikely]] {
+    const std::uint64_t sum = decimal.low + eight_digits_lowest_first(gap) + 246 * ones;
+    if (gap > most_eight || burger >= decimal.next_power || sum >> 63 == 0) [[unlikely]] {
         decimal = decimal_of(burger);
+        stepped.lead = leads[decimal.digits];
         return;
     }
     decimal.low = sum - ((sum >> 7) & ones) * 246;
+}
+
+// Stores the stepped burger's line, but for its suffix, at `line`.
+[[gnu::always_inline]] inline void store_whole(const Stepped& stepped, char* line) {
+    const std::uint64_t low = __builtin_bswap64(stepped.decimal.low) | 0x3030303030303030;
+    const Lead& lead = stepped.lead;
+    char* const at = line - lead.bytes;
+    store_lowest_first(at, ((stepped.decimal.high | low << 16) & lead.keep[0]) | lead.fill[0]);
+    store_lowest_first(at + 8, ((low >> 48) & lead.keep[1]) | lead.fill[1]);
 }
 
 // The decimal digits of a burger, as the 16 bytes stored for them, lowest
@@ -201,7 +266,7 @@ Listing& start_listing(std::FILE* out) {
     Listing& listing = the_listing;
     listing.out = out;
     listing.last = 0;
-    std::memcpy(listing.block, console_text::blank_line.data(),
+    std::memcpy(block_of(listing), console_text::blank_line.data(),
                 console_text::blank_line.size());
     listing.used = console_text::blank_line.size();
     return listing;
@@ -221,37 +286,44 @@ std::size_t add_lines(Listing& listing, std::span<const std::int32_t> burgers,
     std::memcpy(suffix_copy, suffix.data(), suffix.size());
     // Made afresh at the first burger stepped to: no burger is below its
     // next power.
-    Decimal decimal{};
-    for (const std::int32_t burger : burgers) {
-        if (listing_block_size - used < line_room) {
+    Stepped stepped{};
+    char* const block = block_of(listing);
+    for (std::size_t at = 0; at < burgers.size();) {
+        // The lines that fit in the block whatever their digits; none is
+        // checked on its own.
+        std::size_t fit = (listing_block_size - used) / line_room;
+        if (fit == 0) {
             listing.used = used;
             write_block(listing);
             used = 0;
+            fit = listing_block_size / line_room;
         }
-        char* const line = listing.block + used;
-        std::size_t size;
-        if constexpr (dense) {
-            // Ascending burgers a few apart are most of a dense listing.
-            if (last != 0 && burger - last <= 9) {
-                count_up(digits, burger - last);
-                std::memcpy(line, digits.head, copied);
-                line[digits.head_size] = digits.last;
-                size = digits.head_size + 1;
+        for (const std::int32_t burger : burgers.subspan(at, std::min(fit, burgers.size() - at))) {
+            char* const line = block + used;
+            std::size_t size;
+            if constexpr (dense) {
+                // Ascending burgers a few apart are most of a dense listing.
+                if (last != 0 && burger - last <= 9) {
+                    count_up(digits, burger - last);
+                    std::memcpy(line, digits.head, copied);
+                    line[digits.head_size] = digits.last;
+                    size = digits.head_size + 1;
+                } else {
+                    const Number number = number_of(static_cast<std::uint32_t>(burger));
+                    store(line, number);
+                    size = number.digits;
+                    keep(digits, number);
+                }
             } else {
-                const Number number = number_of(static_cast<std::uint32_t>(burger));
-                store(line, number);
-                size = number.digits;
-                keep(digits, number);
+                step(stepped, static_cast<std::uint32_t>(last), static_cast<std::uint32_t>(burger));
+                store_whole(stepped, line);
+                size = stepped.decimal.digits;
             }
-        } else {
-            step(decimal, static_cast<std::uint32_t>(last), static_cast<std::uint32_t>(burger));
-            const Number number = number_in(decimal);
-            store(line, number);
-            size = number.digits;
+            last = burger;
+            std::memcpy(line + size, suffix_copy, copied);
+            used += size + suffix.size();
         }
-        last = burger;
-        std::memcpy(line + size, suffix_copy, copied);
-        used += size + suffix.size();
+        at += std::min(fit, burgers.size() - at);
     }
     return used;
 }
@@ -264,16 +336,19 @@ void list_burgers(std::span<const std::int32_t> burgers, void* taker) {
     // Kept apart from the listing while its block is written, which could
     // otherwise be taken to overwrite them.
     Digits digits = listing.digits;
-    // Burgers more than a few apart on average have their digits stepped,
-    // every one: counting up costs less where most gaps are of one digit,
+    // Burgers more than one and a half apart on average have their digits
+    // stepped, every one: counting up costs less where most gaps are one,
     // but mispredicts at its carries, and at every longer gap, as the gaps
     // grow. It tunes speed only: both ways give the same lines. Measured on
-    // 2*10^7 lines with gaps drawn evenly about the average: stepped, about
-    // 6 ns a line at any average; counted up, 4.9 at an average of 2, 5.7
-    // at 4, 9.8 at 6 and 12.9 at 8. At 10^8 of 2^31 - 1, stepping takes
-    // about 6 ns a line, against 9 with each burger formatted afresh.
-    const bool far_apart = std::int64_t{burgers.back()} - listing.last >
-                           std::int64_t{far_apart_gap} * static_cast<std::int64_t>(burgers.size());
+    // 10^7 lines with gaps of one more than a geometric draw, the least of
+    // eight runs: stepped, 4.6 to 4.8 ns a line at an average of 1.1 to 2,
+    // and 3.4 to 4.9 at any average from 2 to 10^5; counted up, 4.3 at 1.1,
+    // 4.5 at 1.25, 4.8 at 1.5 and 5.3 at 2. At 10^8 of 2^31 - 1, stepping
+    // takes 4.3 ns a line where it took 5.3 with the gaps split by
+    // reciprocals and the digits shifted past the leading zeros, and 9 with
+    // each burger formatted afresh.
+    const bool far_apart = 2 * (std::int64_t{burgers.back()} - listing.last) >
+                           far_apart_halves * static_cast<std::int64_t>(burgers.size());
     if (far_apart) {
         listing.used = add_lines<false>(listing, burgers, listing.last, digits, listing.used);
         keep(digits, number_of(static_cast<std::uint32_t>(burgers.back())));

@@ -63,13 +63,37 @@ std::vector<std::int32_t> every_short_gap_after_nines() {
     return burgers;
 }
 
+// Runs of consecutive burgers, each but the last followed by a gap of
+// `gaps`, starting from `first`: mostly ones, with a few longer gaps.
+std::vector<std::int32_t> mostly_consecutive(std::int32_t first, const std::vector<std::int32_t>& gaps) {
+    std::vector<std::int32_t> burgers;
+    std::int32_t burger = first;
+    for (const std::int32_t gap : gaps) {
+        for (int i = 0; i < 30; ++i) burgers.push_back(burger++);
+        burger += gap - 1;
+    }
+    burgers.push_back(burger);
+    return burgers;
+}
+
+// Gaps of five to eight digits: every high four from 1 to 99, and some
+// larger, each with other low four, and the longest of eight digits.
+std::vector<std::int32_t> long_gaps() {
+    std::vector<std::int32_t> gaps;
+    for (std::int32_t high = 1; high <= 99; ++high) gaps.push_back(high * 10000 + high * 7919 % 10000);
+    for (const std::int32_t high : {1000, 4321, 9998}) gaps.push_back(high * 10000 + 9999);
+    gaps.push_back(99999999);
+    return gaps;
+}
+
 // Burgers a few apart are counted up digit by digit: across every carry,
 // into a longer number, after a jump, and from one block of burgers to the
 // next. Burgers farther apart have their digits stepped by each gap: by
 // every gap of up to four digits, with carries through a run of nines,
-// past the lowest eight digits, into a longer number, by longer gaps, and
-// from the last burger of the block before; the block after counts up from
-// their last.
+// past the lowest eight digits, into a longer number, by gaps of up to
+// eight digits and longer, and from the last burger of the block before;
+// the block after counts up from their last. Numbers of every length are
+// stepped, the shortest first in the listing.
 TEST(Listing, CountsUpRunsAndStepsByGaps) {
     const std::vector<std::vector<std::int32_t>> cases[] = {
         {run(1, 25)},
@@ -85,7 +109,11 @@ TEST(Listing, CountsUpRunsAndStepsByGaps) {
         {apart_by(1999990, {21, 9, 89}), apart_by(199999990, {21, 9979, 10000, 10001, 99999999})},
         {{95, 102, 996, 1003, 99999995, 100000001, 100000010}},
         {{7, 20000, 30000, 2147483600, 2147483647}},
+        {apart_by(3, long_gaps()), apart_by(1099999999, {99999999, 100000000, 100000001})},
+        {{2, 9, 10, 100, 1000, 10000, 100000, 1000000, 10000000, 100000000, 1000000000}},
         {run(1000, 1010), run(1020, 1200, 10), run(1201, 1300)},
+        {mostly_consecutive(99800, {2, 3, 4, 5, 6, 7, 8, 9, 10, 11}),
+         mostly_consecutive(999999700, {9, 8, 7, 6, 5, 4, 3, 2, 12})},
         {{}},
     };
     for (const auto& blocks : cases) {
