@@ -141,8 +141,9 @@ constexpr auto four_digits = [] {
 // the instructions of splitting them by reciprocals, as eight_digits()
 // does. Wrong, but within the table, for a larger value.
 std::uint64_t eight_digits_lowest_first(std::uint32_t value) {
-    const std::uint32_t high = std::min<std::uint32_t>(value / 10000, 9999);
-    return four_digits[value - high * 10000] | std::uint64_t{four_digits[high]} << 32;
+    const std::uint32_t high = value / 10000;
+    return four_digits[value - high * 10000] |
+           std::uint64_t{four_digits[std::min<std::uint32_t>(high, 9999)]} << 32;
 }
 
 // A stepped burger's ten digits are stored whole, leading zeros and all,
