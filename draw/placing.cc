@@ -229,6 +229,14 @@ void find_parts(std::span<Entry> run, const Entry (&part_start)[parts + 1], Note
     for (std::size_t m = 0; m <= parts; ++m) drawn_below[m] = part_start[m] - now[m];
 }
 
+// Where each of sixteen parts as even as can be starts in a range `width`
+// burgers wide, and where the last ends.
+void even_starts(Entry width, Entry (&part_start)[parts + 1]) {
+    for (std::size_t m = 0; m <= parts; ++m) {
+        part_start[m] = static_cast<Entry>(std::uint64_t{width} * m / parts);
+    }
+}
+
 // Settles the draws of a range at most cut_parts * leaf_width wide, all
 // free before them, in the words of its sixteen parts: each draw finds its
 // part, as a cut does, and goes straight to its word, without being moved
@@ -238,9 +246,7 @@ template <class Select>
 void settle_in_parts(Select select, std::span<Entry> run, Entry width, Entry first_burger,
                      Entry* out, Notes notes) {
     Entry part_start[parts + 1];
-    for (std::size_t m = 0; m <= parts; ++m) {
-        part_start[m] = static_cast<Entry>(std::uint64_t{width} * m / parts);
-    }
+    even_starts(width, part_start);
     Entry drawn_below[parts + 1];
     find_parts<false>(run, part_start, notes, drawn_below);
     LeafWords words[parts];
@@ -305,9 +311,7 @@ void place(Select select, std::span<Entry> from, std::span<Entry> to, bool back_
         return;
     }
     Entry part_start[parts + 1];
-    for (std::size_t m = 0; m <= parts; ++m) {
-        part_start[m] = static_cast<Entry>(std::uint64_t{width} * m / parts);
-    }
+    even_starts(width, part_start);
     Entry drawn_below[parts + 1];
     cut(from, to, part_start, notes, drawn_below);
     // Each part's draws are now in `to`, and `from` is its scratch.
