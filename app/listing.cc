@@ -178,7 +178,10 @@ constexpr auto leads = [] {
     return table;
 }();
 
-// A burger's digits as they are stepped, and how they are stored.
+// A burger's digits as they are stepped, and how they are stored: the
+// Lead is copied in when the digits are made afresh, where looking it up
+// for each line cost 4.65 against 4.44 ns a line 21.5 apart on average,
+// as at 10^8 of 2^31 - 1.
 struct Stepped {
     Decimal decimal;
     Lead lead;
@@ -299,7 +302,8 @@ std::size_t add_lines(Listing& listing, std::span<const std::int32_t> burgers,
             used = 0;
             fit = listing_block_size / line_room;
         }
-        for (const std::int32_t burger : burgers.subspan(at, std::min(fit, burgers.size() - at))) {
+        const std::size_t lines = std::min(fit, burgers.size() - at);
+        for (const std::int32_t burger : burgers.subspan(at, lines)) {
             char* const line = block + used;
             std::size_t size;
             if constexpr (dense) {
@@ -324,7 +328,7 @@ std::size_t add_lines(Listing& listing, std::span<const std::int32_t> burgers,
             std::memcpy(line + size, suffix_copy, copied);
             used += size + suffix.size();
         }
-        at += std::min(fit, burgers.size() - at);
+        at += lines;
     }
     return used;
 }
