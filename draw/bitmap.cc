@@ -11,15 +11,15 @@
 
 // How the bitmap works. One bit a burger says whether it has been drawn,
 // and a tree of counts says how many burgers are free in each word of 64,
-// in each group of sixteen words, of sixteen groups, and so on up to the
+// in each group of 256 words, of sixteen groups, and so on up to the
 // whole. The draws are taken a batch at a time, and the batch is cut at the
 // root into its sixteen children by their free burgers (draw/placing.h),
-// each child's draws cut again into its own children, down to the nodes
-// just above the words, where each draw goes straight to its word and
-// takes its free bit, in draw order. Each node's count then loses the
-// draws that landed in it. A cut takes about as long for
-// every draw whatever the batch, so the draws cost the depth of the tree,
-// the log of the words, and no walk along the counts.
+// each child's draws cut again into its own children, down to the groups
+// of 256 words, where each draw finds its word from the words' counts, two
+// levels of sixteen at once, and takes its free bit, in draw order. Each
+// node's count then loses the draws that landed in it. A cut takes about
+// as long for every draw whatever the batch, so the draws cost the depth
+// of the tree, the log of the words, and no walk along the counts.
 //
 // Measured on one core, listing included: 9*10^6 of 10^7 in 0.41 s, and
 // 10^8 of 2^31 - 1 in 8.0 s, against 0.65 and 11.8 for placing each batch
@@ -55,8 +55,11 @@ std::size_t batch_size(std::size_t burger_total, std::size_t pick_count) {
 }
 
 // What the bitmap holds for the counts: entries at each level, level 0 the
-// words, each level padded to whole nodes of the level above; the root is
-// at level `root`, and its children, at most sixteen, are the level below.
+// words, each level padded to whole nodes of the level above, the words to
+// whole nodes of the level two above; the root is at level `root`, and its
+// children, at most sixteen, are the level below. The nodes of level 1 keep
+// no counts: those two levels above the words find each draw's word from
+// the words' own.
 struct Sizes {
     unsigned root;
     std::array<std::size_t, most_levels> entries;
@@ -71,13 +74,17 @@ Sizes sizes_for(std::int32_t pick_count, std::int32_t burger_total) {
     Sizes sizes{};
     std::size_t entries = (total + word_bits - 1) / word_bits;
     unsigned level = 0;
+    // The root is at least two levels above the words, whose nodes take
+    // their draws into their words.
     for (;; ++level) {
         sizes.entries[level] = whole_nodes(entries) * fan_out;
-        if (entries <= fan_out) break;
+        if (entries <= fan_out && level >= 1) break;
         entries = whole_nodes(entries);
     }
     sizes.root = level + 1;
-    for (unsigned l = 1; l < sizes.root; ++l) sizes.node_entries += sizes.entries[l];
+    // The words of every node two levels above them, whole.
+    sizes.entries[0] = sizes.entries[1] * fan_out;
+    for (unsigned l = 2; l < sizes.root; ++l) sizes.node_entries += sizes.entries[l];
     sizes.batch = batch_size(total, static_cast<std::size_t>(pick_count));
     return sizes;
 }
@@ -86,27 +93,27 @@ Sizes sizes_for(std::int32_t pick_count, std::int32_t burger_total) {
 struct Bitmap {
     std::span<Word> words;
     std::span<WordCount> word_free;
-    std::array<std::span<NodeCount>, most_levels> node_free;  // from level 1
+    std::array<std::span<NodeCount>, most_levels> node_free;  // from level 2
     std::span<std::uint32_t> notes;
 };
 
 // Takes the draws of `draws`, in draw order, each the index of its burger
-// among the free burgers of node `node` at level 1, out of that node's
-// words, each straight into its word and its bit found by `select`;
-// `scratch` holds as many entries.
-// Few draws reach a node this low: a cut would move them, then visit each
-// word for its own. Measured: 6.7*10^7 of 2^31 - 1 drawn in 3.67 s against
-// 4.30 for the cut, 9.4*10^6 of 10^7 in 282 ms against 313
-// (bench/draw_forms, the bitmap, the least of four runs).
+// among the free burgers of node `node` at level 2, out of that node's 256
+// words, each straight into its word, found two levels at once, and its
+// bit found by `select`; `scratch` holds as many entries.
+// A cut to the node's children first would move the draws, then find each
+// one's word for a few draws a child. Measured (bench/draw_forms, the
+// bitmap, the least of ten alternating runs): 9.4*10^6 of 10^7 drawn in 235
+// ms against 261 with that cut, 1.6*10^5 of 10^7 in 6.8 against 10.0, and
+// 6.7*10^7 of 2^31 - 1 in 3.68 s against 3.89 (the least of five).
 template <class Select>
 void take_in_words(Select select, std::size_t node, std::span<std::uint32_t> draws,
                    std::span<std::uint32_t> scratch, Bitmap& bitmap) {
-    const std::size_t first_word = node * fan_out;
-    std::uint32_t word_free[fan_out];
-    for (std::size_t m = 0; m < fan_out; ++m) word_free[m] = bitmap.word_free[first_word + m];
+    const std::size_t first_word = node * cut_pieces;
     const std::span<std::uint8_t> word_of(reinterpret_cast<std::uint8_t*>(scratch.data()),
                                           draws.size());
-    find_draw_parts(draws, word_free, bitmap.notes, word_of);
+    find_draw_pieces(draws, bitmap.word_free.subspan(first_word).first<cut_pieces>(),
+                     bitmap.notes, word_of);
     for (std::size_t i = 0; i < draws.size(); ++i) {
         const std::size_t word = first_word + word_of[i];
         bitmap.words[word] |= Word{1} << select(~bitmap.words[word], draws[i]);
@@ -120,7 +127,7 @@ void take_in_words(Select select, std::size_t node, std::span<std::uint32_t> dra
 template <class Select>
 void take_in_node(Select select, unsigned level, std::size_t node,
                   std::span<std::uint32_t> from, std::span<std::uint32_t> to, Bitmap& bitmap) {
-    if (level == 1) {
+    if (level == 2) {
         take_in_words(select, node, from, to, bitmap);
         return;
     }
@@ -188,14 +195,17 @@ bool draw_on_bitmap(std::int32_t pick_count, std::int32_t burger_total,
             std::min(word_bits, total - std::min(total, w * word_bits)));
     }
     NodeCount* next_level = node_counts.get();
-    for (unsigned level = 1; level < sizes.root; ++level) {
+    for (unsigned level = 2; level < sizes.root; ++level) {
         bitmap.node_free[level] = {next_level, sizes.entries[level]};
         next_level += sizes.entries[level];
         for (std::size_t node = 0; node < sizes.entries[level]; ++node) {
             NodeCount free_burgers = 0;
-            for (std::size_t m = node * fan_out; m < (node + 1) * fan_out; ++m) {
-                if (m < sizes.entries[level - 1]) {
-                    free_burgers += level == 1 ? bitmap.word_free[m] : bitmap.node_free[level - 1][m];
+            // Level 2 counts its words; each level above, its children.
+            const std::size_t width = level == 2 ? cut_pieces : fan_out;
+            const unsigned below = level == 2 ? 0 : level - 1;
+            for (std::size_t m = node * width; m < (node + 1) * width; ++m) {
+                if (m < sizes.entries[below]) {
+                    free_burgers += level == 2 ? bitmap.word_free[m] : bitmap.node_free[below][m];
                 }
             }
             bitmap.node_free[level][node] = free_burgers;

@@ -142,6 +142,23 @@ void settle_in_words(Select select, std::span<const Entry> run, Entry width,
     write_taken(words, first_burger, out);
 }
 
+// Gives the part that a draw lands in, given the free burgers below each
+// of sixteen parts, and takes one from below every part above it, which
+// starts above the draw's burger.
+[[gnu::always_inline]] inline Entry land(Lanes (&below)[vectors], Entry draw) {
+    const Lanes index = Lanes{} + static_cast<std::int32_t>(draw);
+    Lanes above = {};
+    for (std::size_t v = 0; v < vectors; ++v) {
+        // All ones in each lane whose part starts above the draw's burger.
+        const Lanes past = below[v] > index;
+        below[v] += past;
+        above += past;
+    }
+    above += __builtin_shufflevector(above, above, 2, 3, 0, 1);
+    above += __builtin_shufflevector(above, above, 1, 0, 3, 2);
+    return static_cast<Entry>(parts - 1 + above[0]);
+}
+
 // While a range is cut, each draw's part is noted in 4 bits, and its
 // place among the draws of its part in 12 more, counted from the start of
 // its stretch of this many draws; the draws of each part before each
@@ -201,21 +218,11 @@ void find_parts(std::span<Entry> run, const Entry (&part_start)[parts + 1], Note
         const std::size_t end = std::min(run.size(), first + stretch_draws);
         for (std::size_t i = first; i < end; ++i) {
             const Entry draw = run[i];
-            const Lanes index = Lanes{} + static_cast<std::int32_t>(draw);
-            Lanes above = {};
+            const Entry part = land(below, draw);
             for (std::size_t v = 0; v < vectors; ++v) {
-                // All ones in each lane whose part starts above the draw's
-                // burger, which has one free burger fewer below it from now
-                // on.
-                const Lanes past = below[v] > index;
-                below[v] += past;
-                above += past;
                 std::memcpy(now + v * lanes, &below[v], sizeof(Lanes));
             }
             --now[parts];
-            above += __builtin_shufflevector(above, above, 2, 3, 0, 1);
-            above += __builtin_shufflevector(above, above, 1, 0, 3, 2);
-            const Entry part = static_cast<Entry>(parts - 1 + above[0]);
             if constexpr (with_places) {
                 const Entry place = place_base[part] - (now[part + 1] - now[part]);
                 const auto note = static_cast<std::uint16_t>(part << place_bits | place);
@@ -344,15 +351,36 @@ void cut_draws(std::span<std::uint32_t> from, std::span<std::uint32_t> to,
     cut(from, to.first(from.size()), part_start, notes_in(notes, from.size()), drawn_below);
 }
 
-void find_draw_parts(std::span<std::uint32_t> draws,
-                     const std::uint32_t (&part_free)[cut_parts], std::span<std::uint32_t> notes,
-                     std::span<std::uint8_t> part_of) {
+void find_draw_pieces(std::span<std::uint32_t> draws,
+                      std::span<const std::uint8_t, cut_pieces> piece_free,
+                      std::span<std::uint32_t> notes, std::span<std::uint8_t> piece_of) {
+    // The free burgers below each piece of each part, and the parts' own.
+    Lanes piece_below[parts][vectors];
     Entry part_start[parts + 1];
-    starts_of(part_free, part_start);
+    part_start[0] = 0;
+    for (std::size_t m = 0; m < parts; ++m) {
+        Entry below[parts];
+        Entry part_free = 0;
+        for (std::size_t p = 0; p < parts; ++p) {
+            below[p] = part_free;
+            part_free += piece_free[m * parts + p];
+        }
+        std::memcpy(piece_below[m], below, sizeof below);
+        part_start[m + 1] = part_start[m] + part_free;
+    }
     Entry drawn_below[parts + 1];
     Notes found = notes_in(notes, draws.size());
-    found.places = part_of.data();
+    found.places = piece_of.data();
     find_parts<false>(draws, part_start, found, drawn_below);
+    // Each draw's piece, from its part's pieces as they stand when it was
+    // drawn: in memory, since they are picked by part.
+    for (std::size_t i = 0; i < draws.size(); ++i) {
+        const Entry part = piece_of[i];
+        Lanes(&below)[vectors] = piece_below[part];
+        const Entry piece = land(below, draws[i]);
+        draws[i] -= below[piece / lanes][piece % lanes];
+        piece_of[i] = static_cast<std::uint8_t>(part * parts + piece);
+    }
 }
 
 // The draws, as many entries again that each cut moves them into, and

@@ -41,11 +41,15 @@ void cut_draws(std::span<std::uint32_t> from, std::span<std::uint32_t> to,
                const std::uint32_t (&part_free)[cut_parts], std::span<std::uint32_t> notes,
                std::uint32_t (&drawn_below)[cut_parts + 1]);
 
-// As cut_draws(), for a form that takes each draw straight into its part:
-// the draws stay in `draws`, in draw order, each index now counted among
-// its part's free burgers, and part_of[i] is the part draw i landed in.
-// `part_of` holds as many entries as `draws`; `notes`, of
-// cut_notes_room() entries, is left as scratch.
-void find_draw_parts(std::span<std::uint32_t> draws,
-                     const std::uint32_t (&part_free)[cut_parts], std::span<std::uint32_t> notes,
-                     std::span<std::uint8_t> part_of);
+// As cut_draws(), two cuts at once, for a form that takes each draw
+// straight into a piece of its part: each of the sixteen parts is cut in
+// sixteen pieces, the free burgers of piece p of part m in piece_free[16 *
+// m + p]. The draws stay in `draws`, in draw order,
+// each index now counted among its piece's free burgers, and piece_of[i]
+// is the piece draw i landed in, 16 * m + p. `piece_of` holds as many
+// entries as `draws`; `notes`, of cut_notes_room() entries, is left as
+// scratch.
+inline constexpr std::size_t cut_pieces = cut_parts * cut_parts;
+void find_draw_pieces(std::span<std::uint32_t> draws,
+                      std::span<const std::uint8_t, cut_pieces> piece_free,
+                      std::span<std::uint32_t> notes, std::span<std::uint8_t> piece_of);
