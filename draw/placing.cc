@@ -144,11 +144,13 @@ void settle_in_words(Select select, std::span<const Entry> run, Entry width,
 
 // Gives the part that a draw lands in, given the free burgers below each
 // of sixteen parts, and takes one from below every part above it, which
-// starts above the draw's burger.
+// starts above the draw's burger. Only the first `filled` vectors are
+// read and kept: the parts past them, if any, have no free burgers.
+template <std::size_t filled = vectors>
 [[gnu::always_inline]] inline Entry land(Lanes (&below)[vectors], Entry draw) {
     const Lanes index = Lanes{} + static_cast<std::int32_t>(draw);
     Lanes above = {};
-    for (std::size_t v = 0; v < vectors; ++v) {
+    for (std::size_t v = 0; v < filled; ++v) {
         // All ones in each lane whose part starts above the draw's burger.
         const Lanes past = below[v] > index;
         below[v] += past;
@@ -156,7 +158,7 @@ void settle_in_words(Select select, std::span<const Entry> run, Entry width,
     }
     above += __builtin_shufflevector(above, above, 2, 3, 0, 1);
     above += __builtin_shufflevector(above, above, 1, 0, 3, 2);
-    return static_cast<Entry>(parts - 1 + above[0]);
+    return static_cast<Entry>(filled * lanes - 1 + above[0]);
 }
 
 // While a range is cut, each draw's part is noted in 4 bits, and its
@@ -182,11 +184,14 @@ std::size_t stretches(std::size_t draws) { return (draws + stretch_draws - 1) / 
 // entry its index among the part's free burgers, with its part and, where
 // `with_places`, its place in `notes`; else its part alone, a byte a draw.
 // `part_start` holds where each part starts in the range, and where the
-// range ends. Gives in `drawn_below` the draws that landed below each
+// range ends; the parts past the first `filled` vectors of them have no
+// free burgers. Gives in `drawn_below` the draws that landed below each
 // part, and below the end.
-template <bool with_places>
+template <bool with_places, std::size_t filled = vectors>
 void find_parts(std::span<Entry> run, const Entry (&part_start)[parts + 1], Notes notes,
                 Entry (&drawn_below)[parts + 1]) {
+    // The parts with free burgers, and the entry of `now` past them.
+    constexpr std::size_t end_part = filled * lanes;
     // The free burgers below each part, kept in registers by the compiler
     // only while they are filled whole: set lane by lane, they lived in
     // memory, and each draw waited on the last one's store, 5.5 ns a draw
@@ -197,32 +202,34 @@ void find_parts(std::span<Entry> run, const Entry (&part_start)[parts + 1], Note
     }
     // The counts as they stand after each draw, read back from memory for
     // the part a draw lands in and the next: cheaper than picking lanes out
-    // of the vectors. The last is the free burgers of the whole range.
+    // of the vectors. The one past the parts with free burgers is the free
+    // burgers of the whole range.
     alignas(16) Entry now[parts + 1];
-    now[parts] = part_start[parts];
+    now[end_part] = part_start[parts];
     for (std::size_t stretch = 0; stretch < stretches(run.size()); ++stretch) {
         Entry* const drawn_before = notes.drawn_before + stretch * parts;
         // A draw's place among its part's draws of the stretch is the part's
         // width less its free burgers, less one, and less the part's draws
         // before the stretch.
         Entry place_base[parts];
-        for (std::size_t v = 0; v < vectors; ++v) {
+        for (std::size_t v = 0; v < filled; ++v) {
             std::memcpy(now + v * lanes, &below[v], sizeof(Lanes));
         }
-        for (std::size_t m = 0; m < parts; ++m) {
+        for (std::size_t m = 0; m < end_part; ++m) {
             const Entry width = part_start[m + 1] - part_start[m];
             drawn_before[m] = width - (now[m + 1] - now[m]);
             place_base[m] = width - 1 - drawn_before[m];
         }
+        for (std::size_t m = end_part; m < parts; ++m) drawn_before[m] = 0;
         const std::size_t first = stretch * stretch_draws;
         const std::size_t end = std::min(run.size(), first + stretch_draws);
         for (std::size_t i = first; i < end; ++i) {
             const Entry draw = run[i];
-            const Entry part = land(below, draw);
-            for (std::size_t v = 0; v < vectors; ++v) {
+            const Entry part = land<filled>(below, draw);
+            for (std::size_t v = 0; v < filled; ++v) {
                 std::memcpy(now + v * lanes, &below[v], sizeof(Lanes));
             }
-            --now[parts];
+            --now[end_part];
             if constexpr (with_places) {
                 const Entry place = place_base[part] - (now[part + 1] - now[part]);
                 const auto note = static_cast<std::uint16_t>(part << place_bits | place);
@@ -233,7 +240,9 @@ void find_parts(std::span<Entry> run, const Entry (&part_start)[parts + 1], Note
             run[i] = draw - now[part];
         }
     }
-    for (std::size_t m = 0; m <= parts; ++m) drawn_below[m] = part_start[m] - now[m];
+    for (std::size_t m = 0; m <= parts; ++m) {
+        drawn_below[m] = part_start[m] - now[std::min(m, end_part)];
+    }
 }
 
 // Where each of sixteen parts as even as can be starts in a range `width`
@@ -289,9 +298,21 @@ Notes notes_in(std::span<Entry> room, std::size_t draws) {
     return {reinterpret_cast<unsigned char*>(room.data()), room.data() + (draws + 1) / 2};
 }
 
+// A cut compares only the vectors of parts up to the last with free
+// burgers: the root of the bitmap has two or three children at the
+// largest totals. Measured on the root's cuts of 10^8 of 2^31 - 1, in
+// batches of 2^24 draws: 5.4 ns a draw against 7.2 to 9.8 for all four
+// vectors (the time stamp counter around each cut, two runs each).
 void cut(std::span<Entry> from, std::span<Entry> to, const Entry (&part_start)[parts + 1],
          Notes notes, Entry (&drawn_below)[parts + 1]) {
-    find_parts<true>(from, part_start, notes, drawn_below);
+    std::size_t filled = 1;
+    while (filled < vectors && part_start[filled * lanes] != part_start[parts]) ++filled;
+    using Find = void (*)(std::span<Entry>, const Entry (&)[parts + 1], Notes,
+                          Entry (&)[parts + 1]);
+    static_assert(vectors == 4);
+    constexpr Find finds[vectors] = {find_parts<true, 1>, find_parts<true, 2>,
+                                     find_parts<true, 3>, find_parts<true, 4>};
+    finds[filled - 1](from, part_start, notes, drawn_below);
     move_to_parts(from, to, notes, drawn_below);
 }
 
