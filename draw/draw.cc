@@ -8,7 +8,7 @@ namespace {
 constexpr std::uint64_t mebibyte = std::uint64_t{1} << 20;
 
 // Room past which the halving gives way to the bitmap at any share of the
-// burgers: some 54 million picks. The bitmap holds at most some 460 MiB,
+// burgers: some 54 million picks. The bitmap holds at most some 450 MiB,
 // at the largest total; the halving must keep within the draw's ceiling
 // of 600 MiB, with the 4 MiB that the bound allows besides.
 constexpr std::uint64_t halving_room_limit = std::uint64_t{1} << 29;

@@ -17,7 +17,7 @@ enum class DrawForm {
     halving,
     // The middle, and the most picks: one bit a burger says whether it is
     // drawn, with a tree of counts of the free ones to find the k-th;
-    // batches of draws are cut down the tree at once. About 15 bytes a
+    // batches of draws are cut down the tree at once. About 14 bytes a
     // hundred burgers, and 10 bytes a draw of a batch.
     bitmap,
     // Most of the burgers picked: the draw is run backwards from its end,

@@ -193,7 +193,7 @@ void find_parts(std::span<Entry> run, const Entry (&part_start)[parts + 1], Note
     // The parts with free burgers, and the entry of `now` past them.
     constexpr std::size_t end_part = filled * lanes;
     // The free burgers below each part, kept in registers by the compiler
-    // only while they are filled whole: set lane by lane, they lived in
+    // only while each vector is set whole: set lane by lane, they lived in
     // memory, and each draw waited on the last one's store, 5.5 ns a draw
     // against 3.5 on this machine.
     Lanes below[vectors];
