@@ -377,18 +377,17 @@ void find_draw_pieces(std::span<std::uint32_t> draws,
                       std::span<std::uint32_t> notes, std::span<std::uint8_t> piece_of) {
     // The free burgers below each piece of each part, and the parts' own.
     Lanes piece_below[parts][vectors];
-    Entry part_start[parts + 1];
-    part_start[0] = 0;
+    Entry part_free[parts];
     for (std::size_t m = 0; m < parts; ++m) {
-        Entry below[parts];
-        Entry part_free = 0;
-        for (std::size_t p = 0; p < parts; ++p) {
-            below[p] = part_free;
-            part_free += piece_free[m * parts + p];
-        }
-        std::memcpy(piece_below[m], below, sizeof below);
-        part_start[m + 1] = part_start[m] + part_free;
+        Entry free[parts];
+        std::copy_n(piece_free.begin() + m * parts, parts, free);
+        Entry piece_start[parts + 1];
+        starts_of(free, piece_start);
+        std::memcpy(piece_below[m], piece_start, sizeof piece_below[m]);
+        part_free[m] = piece_start[parts];
     }
+    Entry part_start[parts + 1];
+    starts_of(part_free, part_start);
     Entry drawn_below[parts + 1];
     Notes found = notes_in(notes, draws.size());
     found.places = piece_of.data();

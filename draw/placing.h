@@ -43,12 +43,11 @@ void cut_draws(std::span<std::uint32_t> from, std::span<std::uint32_t> to,
 
 // As cut_draws(), two cuts at once, for a form that takes each draw
 // straight into a piece of its part: each of the sixteen parts is cut in
-// sixteen pieces, the free burgers of piece p of part m in piece_free[16 *
-// m + p]. The draws stay in `draws`, in draw order,
-// each index now counted among its piece's free burgers, and piece_of[i]
-// is the piece draw i landed in, 16 * m + p. `piece_of` holds as many
-// entries as `draws`; `notes`, of cut_notes_room() entries, is left as
-// scratch.
+// sixteen pieces, the free burgers of piece p of part m in
+// piece_free[16 * m + p]. The draws stay in `draws`, in draw order, each
+// index now counted among its piece's free burgers, and piece_of[i] is the
+// piece draw i landed in, 16 * m + p. `piece_of` holds as many entries as
+// `draws`; `notes`, of cut_notes_room() entries, is left as scratch.
 inline constexpr std::size_t cut_pieces = cut_parts * cut_parts;
 void find_draw_pieces(std::span<std::uint32_t> draws,
                       std::span<const std::uint8_t, cut_pieces> piece_free,
