@@ -97,6 +97,18 @@ struct Bitmap {
     std::span<std::uint32_t> notes;
 };
 
+// Asks the cache for `entries`, a line at a time, to be read and written
+// soon: each node's bits and counts lie far from the last node's, and
+// its draws are found before they are needed.
+template <class Entry>
+void fetch_ahead(std::span<Entry> entries) {
+    constexpr std::size_t line_bytes = 64;
+    const auto* const bytes = reinterpret_cast<const char*>(entries.data());
+    for (std::size_t at = 0; at < entries.size_bytes(); at += line_bytes) {
+        __builtin_prefetch(bytes + at, 1);
+    }
+}
+
 // Takes the draws of `draws`, in draw order, each the index of its burger
 // among the free burgers of node `node` at level 2, out of that node's 256
 // words, each straight into its word, found two levels at once, and its
@@ -106,10 +118,15 @@ struct Bitmap {
 // bitmap, the least of ten alternating runs): 9.4*10^6 of 10^7 drawn in 235
 // ms against 261 with that cut, 1.6*10^5 of 10^7 in 6.8 against 10.0, and
 // 6.7*10^7 of 2^31 - 1 in 3.68 s against 3.89 (the least of five).
+// The node's bits are fetched while the words are found: at 10^8 of
+// 2^31 - 1, taking the draws into their words then costs 6.7 to 6.9 time
+// stamp counter ticks a draw, where it cost 15 to 24 as the bits came in
+// (three runs each).
 template <class Select>
 void take_in_words(Select select, std::size_t node, std::span<std::uint32_t> draws,
                    std::span<std::uint32_t> scratch, Bitmap& bitmap) {
     const std::size_t first_word = node * cut_pieces;
+    fetch_ahead(bitmap.words.subspan(first_word, cut_pieces));
     const std::span<std::uint8_t> word_of(reinterpret_cast<std::uint8_t*>(scratch.data()),
                                           draws.size());
     find_draw_pieces(draws, bitmap.word_free.subspan(first_word).first<cut_pieces>(),
@@ -132,6 +149,14 @@ void take_in_node(Select select, unsigned level, std::size_t node,
         return;
     }
     const std::size_t first_child = node * fan_out;
+    // The counts of the node's words, fetched while it is cut, are the
+    // first thing its children read: their finds took 22 to 26 ticks a
+    // draw at 10^8 of 2^31 - 1, against 26 to 29 unfetched.
+    if (level == 3) {
+        // The last node may have children past the words.
+        const std::span<WordCount> counts = bitmap.word_free.subspan(first_child * cut_pieces);
+        fetch_ahead(counts.first(std::min(counts.size(), fan_out * cut_pieces)));
+    }
     std::uint32_t part_free[fan_out];
     for (std::size_t m = 0; m < fan_out; ++m) {
         part_free[m] = bitmap.node_free[level - 1][first_child + m];
