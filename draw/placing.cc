@@ -53,6 +53,15 @@ static_assert(parts == std::size_t{1} << part_bits);
 using Lanes = std::int32_t __attribute__((vector_size(16)));
 constexpr std::size_t lanes = sizeof(Lanes) / sizeof(std::int32_t);
 constexpr std::size_t vectors = parts / lanes;
+// The pieces of a part hold at most 16 * 255 free burgers, whose counts
+// fit 16-bit lanes, eight at a time: half the vectors to compare and keep
+// for each draw. Finding each draw's piece took 11.6 to 14.3 time stamp
+// counter ticks a draw, and making the pieces' counts 2.8 to 3.7, against
+// 13.0 to 15.8 and 4.4 to 5.0 in 32-bit lanes (10^8 of 2^31 - 1, six runs
+// each).
+using PieceLanes = std::int16_t __attribute__((vector_size(16)));
+constexpr std::size_t piece_lanes = sizeof(PieceLanes) / sizeof(std::int16_t);
+constexpr std::size_t piece_vectors = parts / piece_lanes;
 
 // A range this narrow is settled as a few words of bits: each draw finds
 // its word among them side by side, as a cut does. It tunes speed only.
@@ -143,22 +152,31 @@ void settle_in_words(Select select, std::span<const Entry> run, Entry width,
 }
 
 // Gives the part that a draw lands in, given the free burgers below each
-// of sixteen parts, and takes one from below every part above it, which
-// starts above the draw's burger. Only the first `filled` vectors are
-// read and kept: the parts past them, if any, have no free burgers.
-template <std::size_t filled = vectors>
-[[gnu::always_inline]] inline Entry land(Lanes (&below)[vectors], Entry draw) {
-    const Lanes index = Lanes{} + static_cast<std::int32_t>(draw);
-    Lanes above = {};
+// of sixteen parts in vectors of `Lane`s, and takes one from below every
+// part above it, which starts above the draw's burger. Only the first
+// `filled` vectors are read and kept: the parts past them, if any, have no
+// free burgers.
+template <class Lane, std::size_t filled, class Vector, std::size_t count>
+[[gnu::always_inline]] inline Entry land(Vector (&below)[count], Entry draw) {
+    constexpr std::size_t lanes_of = sizeof(Vector) / sizeof(Lane);
+    const Vector index = Vector{} + static_cast<Lane>(draw);
+    Vector above = {};
     for (std::size_t v = 0; v < filled; ++v) {
         // All ones in each lane whose part starts above the draw's burger.
-        const Lanes past = below[v] > index;
+        const Vector past = below[v] > index;
         below[v] += past;
         above += past;
     }
-    above += __builtin_shufflevector(above, above, 2, 3, 0, 1);
-    above += __builtin_shufflevector(above, above, 1, 0, 3, 2);
-    return static_cast<Entry>(filled * lanes - 1 + above[0]);
+    if constexpr (lanes_of == 8) {
+        above += __builtin_shufflevector(above, above, 4, 5, 6, 7, 0, 1, 2, 3);
+        above += __builtin_shufflevector(above, above, 2, 3, 0, 1, 6, 7, 4, 5);
+        above += __builtin_shufflevector(above, above, 1, 0, 3, 2, 5, 4, 7, 6);
+    } else {
+        static_assert(lanes_of == 4);
+        above += __builtin_shufflevector(above, above, 2, 3, 0, 1);
+        above += __builtin_shufflevector(above, above, 1, 0, 3, 2);
+    }
+    return static_cast<Entry>(filled * lanes_of - 1 + above[0]);
 }
 
 // While a range is cut, each draw's part is noted in 4 bits, and its
@@ -225,7 +243,7 @@ void find_parts(std::span<Entry> run, const Entry (&part_start)[parts + 1], Note
         const std::size_t end = std::min(run.size(), first + stretch_draws);
         for (std::size_t i = first; i < end; ++i) {
             const Entry draw = run[i];
-            const Entry part = land<filled>(below, draw);
+            const Entry part = land<std::int32_t, filled>(below, draw);
             for (std::size_t v = 0; v < filled; ++v) {
                 std::memcpy(now + v * lanes, &below[v], sizeof(Lanes));
             }
@@ -412,15 +430,17 @@ void find_draw_pieces(std::span<std::uint32_t> draws,
                       std::span<const std::uint8_t, cut_pieces> piece_free,
                       std::span<std::uint32_t> notes, std::span<std::uint8_t> piece_of) {
     // The free burgers below each piece of each part, and the parts' own.
-    Lanes piece_below[parts][vectors];
+    PieceLanes piece_below[parts][piece_vectors];
     Entry part_free[parts];
     for (std::size_t m = 0; m < parts; ++m) {
-        Entry free[parts];
-        std::copy_n(piece_free.begin() + m * parts, parts, free);
-        Entry piece_start[parts + 1];
-        starts_of(free, piece_start);
+        std::int16_t piece_start[parts];
+        Entry below = 0;
+        for (std::size_t p = 0; p < parts; ++p) {
+            piece_start[p] = static_cast<std::int16_t>(below);
+            below += piece_free[m * parts + p];
+        }
         std::memcpy(piece_below[m], piece_start, sizeof piece_below[m]);
-        part_free[m] = piece_start[parts];
+        part_free[m] = below;
     }
     Entry part_start[parts + 1];
     starts_of(part_free, part_start);
@@ -432,9 +452,12 @@ void find_draw_pieces(std::span<std::uint32_t> draws,
     // drawn: in memory, since they are picked by part.
     for (std::size_t i = 0; i < draws.size(); ++i) {
         const Entry part = piece_of[i];
-        Lanes(&below)[vectors] = piece_below[part];
-        const Entry piece = land(below, draws[i]);
-        draws[i] -= below[piece / lanes][piece % lanes];
+        PieceLanes(&below)[piece_vectors] = piece_below[part];
+        const Entry piece = land<std::int16_t, piece_vectors>(below, draws[i]);
+        std::int16_t piece_start;
+        std::memcpy(&piece_start, reinterpret_cast<const std::int16_t*>(below) + piece,
+                    sizeof piece_start);
+        draws[i] -= static_cast<Entry>(piece_start);
         piece_of[i] = static_cast<std::uint8_t>(part * parts + piece);
     }
 }
