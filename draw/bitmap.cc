@@ -247,27 +247,26 @@ bool draw_on_bitmap(std::int32_t pick_count, std::int32_t burger_total,
         return false;
     }
     Bitmap bitmap{{bits.get(), word_count}, {word_counts.get(), word_count}, {}, {}};
-    // The bits past the last burger are never reached: the counts hold only
-    // real burgers, and those come first.
-    for (std::size_t w = 0; w < word_count; ++w) {
-        bitmap.word_free[w] = static_cast<WordCount>(
-            std::min(word_bits, total - std::min(total, w * word_bits)));
+    // Nothing is drawn yet: each word and node has as many free burgers as
+    // it holds real ones, and those come first. The bits past the last
+    // burger are never reached. Counted in 64 bits: the nodes that pad the
+    // levels near the root start past 2^32.
+    const auto real_burgers = [total](std::uint64_t first, std::uint64_t width) {
+        return std::min(width, std::uint64_t{total} - std::min(std::uint64_t{total}, first));
+    };
+    const std::size_t whole_words = total / word_bits;
+    std::fill_n(bitmap.word_free.begin(), whole_words, WordCount{word_bits});
+    for (std::size_t w = whole_words; w < word_count; ++w) {
+        bitmap.word_free[w] = static_cast<WordCount>(real_burgers(w * word_bits, word_bits));
     }
     NodeCount* next_level = node_counts.get();
-    for (unsigned level = 2; level < sizes.root; ++level) {
+    std::uint64_t node_width = word_bits * cut_pieces;  // the burgers of a node at level 2
+    for (unsigned level = 2; level < sizes.root; ++level, node_width *= fan_out) {
         bitmap.node_free[level] = {next_level, sizes.entries[level]};
         next_level += sizes.entries[level];
         for (std::size_t node = 0; node < sizes.entries[level]; ++node) {
-            NodeCount free_burgers = 0;
-            // Level 2 counts its words; each level above, its children.
-            const std::size_t width = level == 2 ? cut_pieces : fan_out;
-            const unsigned below = level == 2 ? 0 : level - 1;
-            for (std::size_t m = node * width; m < (node + 1) * width; ++m) {
-                if (m < sizes.entries[below]) {
-                    free_burgers += level == 2 ? bitmap.word_free[m] : bitmap.node_free[below][m];
-                }
-            }
-            bitmap.node_free[level][node] = free_burgers;
+            bitmap.node_free[level][node] =
+                static_cast<NodeCount>(real_burgers(node * node_width, node_width));
         }
     }
     const std::span<std::uint32_t> draws(room.get(), sizes.batch);
