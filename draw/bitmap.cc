@@ -138,6 +138,12 @@ void take_in_words(Select select, std::size_t node, std::span<std::uint32_t> dra
     }
 }
 
+template <class Select>
+void take_in_children(Select select, unsigned level, std::size_t node,
+                      const std::uint32_t (&drawn_below)[fan_out + 1],
+                      std::span<std::uint32_t> drawn, std::span<std::uint32_t> scratch,
+                      Bitmap& bitmap);
+
 // Takes the draws of `from`, in draw order, each the index of its burger
 // among the free burgers of node `node` at `level`, out of that node's
 // words; `to` is scratch of as many entries.
@@ -163,13 +169,62 @@ void take_in_node(Select select, unsigned level, std::size_t node,
     }
     std::uint32_t drawn_below[fan_out + 1];
     cut_draws(from, to, part_free, bitmap.notes, drawn_below);
+    take_in_children(select, level, node, drawn_below, to, from, bitmap);
+}
+
+// Takes the draws of `drawn`, cut to the children of node `node` at
+// `level`, drawn_below[m] of them before child m's, into each child;
+// `scratch` holds as many entries.
+template <class Select>
+void take_in_children(Select select, unsigned level, std::size_t node,
+                      const std::uint32_t (&drawn_below)[fan_out + 1],
+                      std::span<std::uint32_t> drawn, std::span<std::uint32_t> scratch,
+                      Bitmap& bitmap) {
+    const std::size_t first_child = node * fan_out;
     for (std::size_t m = 0; m < fan_out; ++m) {
         const std::size_t count = drawn_below[m + 1] - drawn_below[m];
         if (count == 0) continue;
-        take_in_node(select, level - 1, first_child + m, to.subspan(drawn_below[m], count),
-                     from.subspan(drawn_below[m], count), bitmap);
+        take_in_node(select, level - 1, first_child + m, drawn.subspan(drawn_below[m], count),
+                     scratch.subspan(drawn_below[m], count), bitmap);
         bitmap.node_free[level - 1][first_child + m] -= static_cast<NodeCount>(count);
     }
+}
+
+// Draws the indices of a batch of `to.size()` draws, the first among
+// `free_burgers`, for a root whose free burgers all lie in its first two
+// children, `lower_free` of them in the first, and cuts them between the
+// two as cut_draws() would, into `to`. They are drawn a chunk at a time
+// into `chunk`, and each is moved at once while the chunk is in the
+// cache: the lower child's draws from the start of `to` on, the upper's
+// from the end back, then turned round into draw order. Each draw's child
+// is picked by a mask, not a branch: it is a coin toss. Gives in
+// drawn_below[m] the draws below child m.
+// At 10^8 of 2^31 - 1, drawing and cutting a batch takes 11.8 to 12.5 time
+// stamp counter ticks a draw this way, against 14.0 to 19.6 drawing the
+// whole batch first and then cutting it in two passes, one to count the
+// lower child's draws and one to move them (three runs each).
+void draw_in_two(std::span<std::uint32_t> to, std::span<std::uint32_t> chunk,
+                 std::int32_t free_burgers, std::uint32_t lower_free,
+                 std::uint32_t (&drawn_below)[fan_out + 1]) {
+    std::size_t lowers = 0;
+    std::size_t uppers_from = to.size();
+    for (std::size_t first = 0; first < to.size(); first += chunk.size()) {
+        const std::span<std::uint32_t> run = chunk.first(std::min(chunk.size(), to.size() - first));
+        draw_indices(run, free_burgers - static_cast<std::int32_t>(first));
+        for (const std::uint32_t draw : run) {
+            const std::uint32_t is_upper = draw >= lower_free;
+            const std::size_t upper_mask = 0 - std::size_t{is_upper};
+            to[lowers ^ ((lowers ^ (uppers_from - 1)) & upper_mask)] =
+                draw - (lower_free & (0 - is_upper));
+            lower_free -= 1 - is_upper;
+            lowers += 1 - is_upper;
+            uppers_from -= is_upper;
+        }
+    }
+    std::reverse(to.begin() + static_cast<std::ptrdiff_t>(lowers), to.end());
+    drawn_below[0] = 0;
+    drawn_below[1] = static_cast<std::uint32_t>(lowers);
+    std::fill(drawn_below + 2, drawn_below + fan_out + 1, static_cast<std::uint32_t>(to.size()));
 }
 
 // The set bits of every byte, lowest first, as the positions of eight
@@ -272,12 +327,27 @@ bool draw_on_bitmap(std::int32_t pick_count, std::int32_t burger_total,
     const std::span<std::uint32_t> draws(room.get(), sizes.batch);
     const std::span<std::uint32_t> spare(room.get() + sizes.batch, sizes.batch);
     bitmap.notes = {room.get() + 2 * sizes.batch, cut_notes_room(sizes.batch)};
+    // At the largest totals the root has two children; no draw lands in
+    // a child with no free burgers.
+    const std::span<const NodeCount> root_children = bitmap.node_free[sizes.root - 1];
+    const bool root_of_two =
+        sizes.root > 2 && std::all_of(root_children.begin() + 2, root_children.end(),
+                                      [](NodeCount free) { return free == 0; });
     for (std::int32_t drawn = 0; drawn < pick_count;) {
         const auto size = static_cast<std::size_t>(
             std::min<std::int32_t>(static_cast<std::int32_t>(sizes.batch), pick_count - drawn));
-        draw_indices(draws.first(size), burger_total - drawn);
         with_fastest_select([&](auto select) {
-            take_in_node(select, sizes.root, 0, draws.first(size), spare.first(size), bitmap);
+            if (root_of_two) {
+                constexpr std::size_t chunk_size = 4096;
+                std::uint32_t drawn_below[fan_out + 1];
+                draw_in_two(spare.first(size), draws.first(std::min(size, chunk_size)),
+                            burger_total - drawn, root_children[0], drawn_below);
+                take_in_children(select, sizes.root, 0, drawn_below, spare.first(size),
+                                 draws.first(size), bitmap);
+            } else {
+                draw_indices(draws.first(size), burger_total - drawn);
+                take_in_node(select, sizes.root, 0, draws.first(size), spare.first(size), bitmap);
+            }
         });
         drawn += static_cast<std::int32_t>(size);
     }

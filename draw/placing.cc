@@ -316,49 +316,15 @@ Notes notes_in(std::span<Entry> room, std::size_t draws) {
     return {reinterpret_cast<unsigned char*>(room.data()), room.data() + (draws + 1) / 2};
 }
 
-// Cuts a range whose free burgers all lie in its first two parts, as the
-// bitmap's root of two children at the largest totals, in two passes of
-// one comparison a draw: the first counts the draws of the lower part,
-// which says where the upper part starts, and the second moves each draw.
-// Each draw's part is picked by a mask, not a branch: it is a coin toss.
-// At 10^8 of 2^31 - 1, the root's cut takes 9.4 to 10.1 time stamp counter
-// ticks a draw this way against 11.3 to 15.6 by the side-by-side compare
-// of one vector and its move (four runs each).
-void cut_in_two(std::span<const Entry> from, std::span<Entry> to,
-                const Entry (&part_start)[parts + 1], Entry (&drawn_below)[parts + 1]) {
-    Entry lower_free = part_start[1];
-    for (const Entry draw : from) lower_free -= draw < lower_free;
-    const Entry lower_draws = part_start[1] - lower_free;
-    lower_free = part_start[1];
-    std::size_t uppers = 0;  // the draws before this one in the upper part
-    for (std::size_t i = 0; i < from.size(); ++i) {
-        const Entry draw = from[i];
-        const Entry is_upper = draw >= lower_free;
-        const std::size_t lower_at = i - uppers;
-        const std::size_t upper_at = lower_draws + uppers;
-        to[lower_at ^ ((lower_at ^ upper_at) & (0 - std::size_t{is_upper}))] =
-            draw - (lower_free & (0 - is_upper));
-        lower_free -= 1 - is_upper;
-        uppers += is_upper;
-    }
-    drawn_below[0] = 0;
-    drawn_below[1] = lower_draws;
-    for (std::size_t m = 2; m <= parts; ++m) drawn_below[m] = static_cast<Entry>(from.size());
-}
-
 // A cut compares only the vectors of parts up to the last with free
-// burgers: the root of the bitmap has two or three children at the
-// largest totals, and the last node of a level often fewer than sixteen.
+// burgers: the bitmap's root, and the last node of each of its levels,
+// often have fewer than sixteen children.
 // Measured on the root's cuts of 10^8 of 2^31 - 1, in batches of 2^24
 // draws, before its two children had a cut of their own: 5.4 ns a draw
 // against 7.2 to 9.8 for all four vectors (the time stamp counter around
 // each cut, two runs each).
 void cut(std::span<Entry> from, std::span<Entry> to, const Entry (&part_start)[parts + 1],
          Notes notes, Entry (&drawn_below)[parts + 1]) {
-    if (part_start[2] == part_start[parts]) {
-        cut_in_two(from, to, part_start, drawn_below);
-        return;
-    }
     std::size_t filled = 1;
     while (filled < vectors && part_start[filled * lanes] != part_start[parts]) ++filled;
     using Find = void (*)(std::span<Entry>, const Entry (&)[parts + 1], Notes,
