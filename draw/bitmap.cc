@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cstring>
 
 #include "draw/forms.h"
@@ -246,34 +247,69 @@ constexpr ByteBits byte_bits = [] {
     return table;
 }();
 
-// Hands the drawn burgers to `take`, ascending, a block at a time. Each
-// byte of a word writes the burgers of all eight of its bits from the
-// table, and the block moves on by as many as are set: no branch waits on
-// how many bits a word has, a coin toss at every word. Measured on 2^22
-// words, the least of five runs: 10.4 ns a word at 4.7 % of the bits set,
-// 14.3 at 23 %, 20.2 at 47 % and 31.5 at 90 %, against 13.4, 27.6, 48.1
-// and 91.0 taking each set bit in a loop.
-void hand_over(std::span<const Word> words, TakeBurgers take, void* taker) {
+// Writes the burgers of the set bits of `bits`, the word whose lowest bit
+// is burger `first`, at `out`, ascending; gives how many. Each byte writes
+// the burgers of all eight of its bits from the table, and moves on by as
+// many as are set: no branch waits on how many bits a word has, a coin
+// toss at every word. Writes up to 64 entries.
+unsigned write_by_bytes(Word bits, std::int32_t first, std::int32_t* out) {
+    const Positions word_first = Positions{} + first;
+    unsigned written = 0;
+    for (std::size_t at = 0; at < word_bits; at += 8) {
+        const auto byte = static_cast<unsigned>(bits >> at & 0xFF);
+        for (std::size_t lane = 0; lane < 8; lane += position_lanes) {
+            Positions burgers;
+            std::memcpy(&burgers, byte_bits.position[byte] + lane, sizeof burgers);
+            burgers += word_first + static_cast<std::int32_t>(at);
+            std::memcpy(out + written + lane, &burgers, sizeof burgers);
+        }
+        written += byte_bits.count[byte];
+    }
+    return written;
+}
+
+// As write_by_bytes(), for a word with few bits set: its lowest four are
+// written whether it has them or not, each found by counting the zeros
+// below it, and only those past the fourth in a loop, whose end a branch
+// then waits on: at 4.7 % of the bits set, as at 10^8 of 2^31 - 1, one
+// word in five has more than four. Writes up to 64 entries.
+constexpr unsigned bits_written_whole = 4;
+unsigned write_lowest_bits(Word bits, std::int32_t first, std::int32_t* out) {
+    const unsigned count = count_bits(bits);
+    // Where the word has run out of bits, the count is past the top bit.
+    constexpr Word top = Word{1} << (word_bits - 1);
+    for (unsigned k = 0; k < bits_written_whole; ++k) {
+        out[k] = first + std::countr_zero(bits | top);
+        bits &= bits - 1;
+    }
+    for (unsigned k = bits_written_whole; k < count; ++k) {
+        out[k] = first + std::countr_zero(bits);
+        bits &= bits - 1;
+    }
+    return count;
+}
+
+// Hands the drawn burgers to `take`, ascending, a block at a time, each
+// word's written by `write_word`.
+// Measured on 2^14 words of random bits, the least of 2000 runs: 5.3 ns a
+// word at 4.7 % of the bits set and 7.8 at 6.25 % writing the lowest
+// bits, against 8.0 and 8.3 by bytes, which is 8.2 at 23 %, where the
+// lowest bits take 17. Taking each set bit in a loop, the byte table's
+// time was 10.4 ns a word at 4.7 %, 14.3 at 23 %, 20.2 at 47 % and 31.5 at
+// 90 % (2^22 words, the least of five).
+template <class WriteWord>
+void hand_over(std::span<const Word> words, WriteWord write_word, TakeBurgers take,
+               void* taker) {
     constexpr std::size_t block_size = 4096;
     std::int32_t block[block_size];
     std::size_t used = 0;
     for (std::size_t w = 0; w < words.size(); ++w) {
-        // Room for every bit of the word, and for all eight of a byte's.
+        // Room for every entry a word writes.
         if (used > block_size - word_bits) {
             take({block, used}, taker);
             used = 0;
         }
-        const Positions first = Positions{} + static_cast<std::int32_t>(w * word_bits + 1);
-        for (std::size_t at = 0; at < word_bits; at += 8) {
-            const auto byte = static_cast<unsigned>(words[w] >> at & 0xFF);
-            for (std::size_t lane = 0; lane < 8; lane += position_lanes) {
-                Positions burgers;
-                std::memcpy(&burgers, byte_bits.position[byte] + lane, sizeof burgers);
-                burgers += first + static_cast<std::int32_t>(at);
-                std::memcpy(block + used + lane, &burgers, sizeof burgers);
-            }
-            used += byte_bits.count[byte];
-        }
+        used += write_word(words[w], static_cast<std::int32_t>(w * word_bits + 1), block + used);
     }
     take({block, used}, taker);
 }
@@ -351,6 +387,13 @@ bool draw_on_bitmap(std::int32_t pick_count, std::int32_t burger_total,
         });
         drawn += static_cast<std::int32_t>(size);
     }
-    hand_over(bitmap.words.first((total + word_bits - 1) / word_bits), take, taker);
+    const std::span<const Word> bits_of_burgers =
+        bitmap.words.first((total + word_bits - 1) / word_bits);
+    // One bit in sixteen set or fewer: four bits a word on average.
+    if (std::uint64_t{static_cast<std::uint32_t>(pick_count)} * 16 <= total) {
+        hand_over(bits_of_burgers, write_lowest_bits, take, taker);
+    } else {
+        hand_over(bits_of_burgers, write_by_bytes, take, taker);
+    }
     return true;
 }

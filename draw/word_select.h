@@ -3,7 +3,8 @@
 // that keep burgers as bits: takes the word and a rank, gives the bit's
 // position. Requires the word to have more set bits than the rank.
 // with_fastest_select() hands its caller the fastest way this processor
-// has, as an object to call; every way gives the same bit.
+// has, as an object to call; every way gives the same bit. count_bits()
+// counts a word's set bits the same way on every processor.
 #pragma once
 
 #include <array>
@@ -26,16 +27,27 @@ inline constexpr auto bit_in_byte = [] {
 
 }  // namespace word_select_detail
 
-// The position of the set bit of `bits` with `rank` set bits below it.
-// Counted a byte at a time in parallel within the word, since x86-64
-// guarantees no popcount instruction and the library's fallback is a call.
-inline unsigned select_bit(std::uint64_t bits, unsigned rank) {
-    constexpr std::uint64_t ones = 0x0101010101010101;
+inline constexpr std::uint64_t byte_ones = 0x0101010101010101;
+
+// The set bits of each byte of `bits`, in that byte. Counted a byte at a
+// time in parallel within the word, since x86-64 guarantees no popcount
+// instruction and the library's fallback is a call.
+inline std::uint64_t bits_in_bytes(std::uint64_t bits) {
     std::uint64_t counts = bits - ((bits >> 1) & 0x5555555555555555);
     counts = (counts & 0x3333333333333333) + ((counts >> 2) & 0x3333333333333333);
-    counts = (counts + (counts >> 4)) & 0x0F0F0F0F0F0F0F0F;
+    return (counts + (counts >> 4)) & 0x0F0F0F0F0F0F0F0F;
+}
+
+// The set bits of `bits`.
+inline unsigned count_bits(std::uint64_t bits) {
+    return static_cast<unsigned>((bits_in_bytes(bits) * byte_ones) >> 56);
+}
+
+// The position of the set bit of `bits` with `rank` set bits below it.
+inline unsigned select_bit(std::uint64_t bits, unsigned rank) {
+    constexpr std::uint64_t ones = byte_ones;
     // Byte i: the set bits of bytes 0 to i; at most 64, so no carries.
-    const std::uint64_t through = counts * ones;
+    const std::uint64_t through = bits_in_bytes(bits) * ones;
     // The bytes whose bits all lie below the one wanted, by the top bit of
     // rank + 128 - through, byte by byte.
     const std::uint64_t wholly_below = ((rank * ones) | (ones << 7)) - through;

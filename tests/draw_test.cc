@@ -148,6 +148,8 @@ TEST_P(EveryForm, MatchesTheShiftingPool) {
 // and 9 children of 256 words at these totals, so its cuts compare one, two
 // and three vectors of parts; its root has two children, whose draws are
 // cut as they are drawn, at all of them but 40000, where it has three.
+// 18000 of 300000 are one burger in sixteen and a little fewer, which the
+// bitmap hands over from each word's lowest bits.
 TEST_P(EveryForm, LargeDrawsMatchTheRankedTree) {
     struct Case {
         std::uint32_t seconds;
@@ -156,7 +158,8 @@ TEST_P(EveryForm, LargeDrawsMatchTheRankedTree) {
     };
     for (const Case c : {Case{1797595220, 20000, 300000}, Case{1797595250, 150000, 300000},
                          Case{1797595280, 295000, 300000}, Case{1797595310, 100000, 360000},
-                         Case{0, 200001, 400000}, Case{1797595340, 20000, 40000}}) {
+                         Case{0, 200001, 400000}, Case{1797595340, 20000, 40000},
+                         Case{1797595370, 18000, 300000}}) {
         EXPECT_EQ(drawn(c.seconds, c.pick_count, c.burger_total),
                   ascending(ranked_tree_draw(c.seconds, c.burger_total, c.pick_count)))
             << "seed " << c.seconds << ", " << c.pick_count << " of " << c.burger_total;
