@@ -276,14 +276,17 @@ unsigned write_by_bytes(Word bits, std::int32_t first, std::int32_t* out) {
 constexpr unsigned bits_written_whole = 4;
 unsigned write_lowest_bits(Word bits, std::int32_t first, std::int32_t* out) {
     const unsigned count = count_bits(bits);
-    // Where the word has run out of bits, the count is past the top bit.
+    // Where the word has run out of bits, the zeros are counted up to the
+    // top bit, set for it, and the entry, never handed over, may lie past
+    // the largest burger: added in unsigned, which wraps.
     constexpr Word top = Word{1} << (word_bits - 1);
+    const auto word_first = static_cast<std::uint32_t>(first);
     for (unsigned k = 0; k < bits_written_whole; ++k) {
-        out[k] = first + std::countr_zero(bits | top);
+        out[k] = static_cast<std::int32_t>(word_first + std::countr_zero(bits | top));
         bits &= bits - 1;
     }
     for (unsigned k = bits_written_whole; k < count; ++k) {
-        out[k] = first + std::countr_zero(bits);
+        out[k] = static_cast<std::int32_t>(word_first + std::countr_zero(bits));
         bits &= bits - 1;
     }
     return count;
