@@ -148,7 +148,7 @@ TEST_P(EveryForm, MatchesTheShiftingPool) {
 // and 9 children of 256 words at these totals, so its cuts compare one, two
 // and three vectors of parts; its root has two children, whose draws are
 // cut as they are drawn, at all of them but 40000, where it has three.
-// 18000 of 300000 are one burger in sixteen and a little fewer, which the
+// 18000 of 300000 picks a little under one burger in sixteen, which the
 // bitmap hands over from each word's lowest bits.
 TEST_P(EveryForm, LargeDrawsMatchTheRankedTree) {
     struct Case {
