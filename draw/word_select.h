@@ -25,8 +25,6 @@ inline constexpr auto bit_in_byte = [] {
     return table;
 }();
 
-}  // namespace word_select_detail
-
 inline constexpr std::uint64_t byte_ones = 0x0101010101010101;
 
 // The set bits of each byte of `bits`, in that byte. Counted a byte at a
@@ -38,16 +36,19 @@ inline std::uint64_t bits_in_bytes(std::uint64_t bits) {
     return (counts + (counts >> 4)) & 0x0F0F0F0F0F0F0F0F;
 }
 
+}  // namespace word_select_detail
+
 // The set bits of `bits`.
 inline unsigned count_bits(std::uint64_t bits) {
-    return static_cast<unsigned>((bits_in_bytes(bits) * byte_ones) >> 56);
+    return static_cast<unsigned>(
+        (word_select_detail::bits_in_bytes(bits) * word_select_detail::byte_ones) >> 56);
 }
 
 // The position of the set bit of `bits` with `rank` set bits below it.
 inline unsigned select_bit(std::uint64_t bits, unsigned rank) {
-    constexpr std::uint64_t ones = byte_ones;
+    constexpr std::uint64_t ones = word_select_detail::byte_ones;
     // Byte i: the set bits of bytes 0 to i; at most 64, so no carries.
-    const std::uint64_t through = bits_in_bytes(bits) * ones;
+    const std::uint64_t through = word_select_detail::bits_in_bytes(bits) * ones;
     // The bytes whose bits all lie below the one wanted, by the top bit of
     // rank + 128 - through, byte by byte.
     const std::uint64_t wholly_below = ((rank * ones) | (ones << 7)) - through;
