@@ -21,7 +21,7 @@ struct Listing {
         char last;
     } digits;
     // The block, after room for what a number stored whole writes before
-    // its line (see Lead), which is never written out.
+    // its line (see store_whole()), which is never written out.
     char text[16 + listing_block_size];
 };
 
@@ -41,6 +41,9 @@ constexpr std::size_t line_room = 2 * copied;
 // The average gap, in halves of a burger, past which a run of burgers has
 // its digits stepped from one burger to the next, rather than counted up.
 constexpr std::int64_t far_apart_halves = 3;
+// The average gap up to which gaps of more than four digits are taken to
+// be rare: about once in 20000 lines at most, where gaps are random.
+constexpr std::int64_t short_gaps_mean = 1000;
 
 constexpr std::size_t block_start = sizeof Listing::text - listing_block_size;
 
@@ -148,75 +151,54 @@ std::uint64_t eight_digits_lowest_first(std::uint32_t value) {
 
 // A stepped burger's ten digits are stored whole, leading zeros and all,
 // from as many bytes before its line: over the end of the line before it,
-// which they must leave as it was. That is the suffix of a line, or the
-// empty line before the first, which ends as the suffix does, or the room
-// before the block. So the leading zeros are replaced by the suffix's last
-// bytes: kept where `keep` is set, else taken from `fill`, in the two
-// words of the 16 bytes stored. It saves shifting the digits down past the
-// zeros, some ten instructions a line.
-struct Lead {
-    std::size_t bytes;
-    std::uint64_t keep[2];
-    std::uint64_t fill[2];
-};
+// which the last eight bytes of the suffix, stored after them, put back.
+// That is the suffix of a line, or the empty line before the first, which
+// ends as the suffix does, or the room before the block. Burgers of one
+// digit, with nine zeros before them, are never stepped. It saves shifting
+// the digits down past the zeros, or masking the zeros off, some ten
+// instructions a line.
+constexpr std::size_t put_back = 8;
 static_assert(console_text::blank_line == suffix.substr(suffix.size() - 1) &&
-              most_digits - 1 < suffix.size() && most_digits - 1 <= block_start);
+              put_back <= suffix.size() && put_back <= block_start &&
+              most_digits - put_back <= 2);
 
-// The Lead of a burger of each number of digits.
-constexpr auto leads = [] {
-    std::array<Lead, most_digits + 1> table{};
-    for (std::size_t digits = 1; digits <= most_digits; ++digits) {
-        Lead& lead = table[digits];
-        lead.bytes = most_digits - digits;
-        lead.keep[0] = lead.keep[1] = ~std::uint64_t{0};
-        for (std::size_t at = 0; at < lead.bytes; ++at) {
-            const auto byte = static_cast<unsigned char>(suffix[suffix.size() - lead.bytes + at]);
-            lead.keep[at / 8] &= ~(std::uint64_t{0xFF} << (8 * (at % 8)));
-            lead.fill[at / 8] |= std::uint64_t{byte} << (8 * (at % 8));
-        }
-    }
-    return table;
-}();
+// The least burger that is stepped.
+constexpr std::int32_t least_stepped = 10;
 
-// A burger's digits as they are stepped, and how they are stored: the
-// Lead is copied in when the digits are made afresh, where looking it up
-// for each line cost 4.65 against 4.44 ns a line 21.5 apart on average,
-// as at 10^8 of 2^31 - 1.
-struct Stepped {
-    Decimal decimal;
-    Lead lead;
-};
-
-// Steps `stepped` from the burger `last` to `burger` above it, adding the
+// Steps `decimal` from the burger `last` to `burger` above it, adding the
 // gap's digits to the lowest eight, a byte a digit, in one addition: each
 // byte is biased by 246, so that a sum past 9 carries into the next, and
 // the bias is taken back out of the bytes that did not carry, whose top
 // bit it leaves set. Where the sum carries past the eight digits, or the
 // burger has more digits than the last, or the gap more than eight, its
-// digits are made afresh: some fifty times at most in a listing.
-[[gnu::always_inline]] inline void step(Stepped& stepped, std::uint32_t last,
+// digits are made afresh: some fifty times at most in a listing. Where
+// `short_gaps`, gaps of more than four digits are made afresh too, which
+// saves splitting each gap in two halves to look up.
+template <bool short_gaps>
+[[gnu::always_inline]] inline void step(Decimal& decimal, std::uint32_t last,
                                         std::uint32_t burger) {
     constexpr std::uint64_t ones = 0x0101010101010101;
-    constexpr std::uint32_t most_eight = 99999999;
-    Decimal& decimal = stepped.decimal;
+    constexpr auto longest = static_cast<std::uint32_t>(short_gaps ? four_digits.size() - 1 : 99999999);
     const std::uint32_t gap = burger - last;
-    // Wrong for a longer gap, and then not used.
-    const std::uint64_t sum = decimal.low + eight_digits_lowest_first(gap) + 246 * ones;
-    if (gap > most_eight || burger >= decimal.next_power || sum >> 63 == 0) [[unlikely]] {
+    // Wrong for a gap longer than `longest`, and then not used.
+    const std::uint64_t gap_digits = short_gaps ? four_digits[std::min(gap, longest)]
+                                                : eight_digits_lowest_first(gap);
+    const std::uint64_t sum = decimal.low + gap_digits + 246 * ones;
+    if (gap > longest || burger >= decimal.next_power || sum >> 63 == 0) [[unlikely]] {
         decimal = decimal_of(burger);
-        stepped.lead = leads[decimal.digits];
         return;
     }
     decimal.low = sum - ((sum >> 7) & ones) * 246;
 }
 
 // Stores the stepped burger's line, but for its suffix, at `line`.
-[[gnu::always_inline]] inline void store_whole(const Stepped& stepped, char* line) {
-    const std::uint64_t low = __builtin_bswap64(stepped.decimal.low) | 0x3030303030303030;
-    const Lead& lead = stepped.lead;
-    char* const at = line - lead.bytes;
-    store_lowest_first(at, ((stepped.decimal.high | low << 16) & lead.keep[0]) | lead.fill[0]);
-    store_lowest_first(at + 8, ((low >> 48) & lead.keep[1]) | lead.fill[1]);
+[[gnu::always_inline]] inline void store_whole(const Decimal& decimal, char* line,
+                                               std::uint64_t suffix_end) {
+    const std::uint64_t low = __builtin_bswap64(decimal.low) | 0x3030303030303030;
+    char* const at = line - (most_digits - decimal.digits);
+    store_lowest_first(at, decimal.high | low << 16);
+    store_lowest_first(at + 8, low >> 48);
+    std::memcpy(line - put_back, &suffix_end, put_back);
 }
 
 // The decimal digits of a burger, as the 16 bytes stored for them, lowest
@@ -278,19 +260,24 @@ Listing& start_listing(std::FILE* out) {
 
 namespace {
 
+// How the digits of each line are made from the last line's.
+enum class Lines { counted_up, stepped, stepped_by_short_gaps };
+
 // The line of each of `burgers`, after the burger `last`, added to the
-// block from `used` on: where `dense`, each burger's digits counted up
+// block from `used` on: where counted up, each burger's digits counted up
 // from the last one's `digits` when a few above it, else formatted afresh
-// and kept in `digits`; where not, each burger's digits stepped from the
-// last one's. Gives where the block is used up to.
-template <bool dense>
+// and kept in `digits`; where stepped, each burger's digits stepped from
+// the last one's. Gives where the block is used up to.
+template <Lines lines_made>
 std::size_t add_lines(Listing& listing, std::span<const std::int32_t> burgers,
                       std::int32_t last, Digits& digits, std::size_t used) {
     char suffix_copy[copied] = {};
     std::memcpy(suffix_copy, suffix.data(), suffix.size());
     // Made afresh at the first burger stepped to: no burger is below its
     // next power.
-    Stepped stepped{};
+    Decimal decimal{};
+    std::uint64_t suffix_end;
+    std::memcpy(&suffix_end, suffix.data() + suffix.size() - put_back, put_back);
     char* const block = block_of(listing);
     for (std::size_t at = 0; at < burgers.size();) {
         // The lines that fit in the block whatever their digits; none is
@@ -306,7 +293,7 @@ std::size_t add_lines(Listing& listing, std::span<const std::int32_t> burgers,
         for (const std::int32_t burger : burgers.subspan(at, lines)) {
             char* const line = block + used;
             std::size_t size;
-            if constexpr (dense) {
+            if constexpr (lines_made == Lines::counted_up) {
                 // Ascending burgers a few apart are most of a dense listing.
                 if (last != 0 && burger - last <= 9) {
                     count_up(digits, burger - last);
@@ -320,9 +307,9 @@ std::size_t add_lines(Listing& listing, std::span<const std::int32_t> burgers,
                     keep(digits, number);
                 }
             } else {
-                step(stepped, static_cast<std::uint32_t>(last), static_cast<std::uint32_t>(burger));
-                store_whole(stepped, line);
-                size = stepped.decimal.digits;
+                step<lines_made == Lines::stepped_by_short_gaps>(decimal, static_cast<std::uint32_t>(last), static_cast<std::uint32_t>(burger));
+                store_whole(decimal, line, suffix_end);
+                size = decimal.digits;
             }
             last = burger;
             std::memcpy(line + size, suffix_copy, copied);
@@ -342,23 +329,29 @@ void list_burgers(std::span<const std::int32_t> burgers, void* taker) {
     // otherwise be taken to overwrite them.
     Digits digits = listing.digits;
     // Burgers more than one and a half apart on average have their digits
-    // stepped, every one: counting up costs less where most gaps are one,
-    // but mispredicts at its carries, and at every longer gap, as the gaps
-    // grow. It tunes speed only: both ways give the same lines. Measured on
-    // 10^7 lines with gaps of one more than a geometric draw, the least of
-    // eight runs: stepped, 4.6 to 4.8 ns a line at an average of 1.1 to 2,
-    // and 3.4 to 4.9 at any average from 2 to 10^5; counted up, 4.3 at 1.1,
-    // 4.5 at 1.25, 4.8 at 1.5 and 5.3 at 2. At 10^8 of 2^31 - 1, stepping
-    // takes 4.3 ns a line where it took 5.3 with the gaps split by
-    // reciprocals and the digits shifted past the leading zeros, and 9 with
-    // each burger formatted afresh.
-    const bool far_apart = 2 * (std::int64_t{burgers.back()} - listing.last) >
-                           far_apart_halves * static_cast<std::int64_t>(burgers.size());
-    if (far_apart) {
-        listing.used = add_lines<false>(listing, burgers, listing.last, digits, listing.used);
+    // stepped, every one; where a thousand apart or less, by gaps of up to
+    // four digits. Both choices tune speed only: every way gives the same
+    // lines. Measured on 10^7 lines with gaps of one more than a geometric
+    // draw, the least of six runs: stepped by short gaps, 3.2 ns a line at
+    // averages of 2 to 100, where it took 4.4 to 4.6 with the gap split in
+    // two halves and the zeros before the digits masked off; stepped, 4.2
+    // to 4.3 at 5000 to 10^5, where it took 4.4 to 4.5. At 10^8 of
+    // 2^31 - 1, 3.5 ns a line against 4.6.
+    const std::int64_t gaps = std::int64_t{burgers.back()} - listing.last;
+    const auto lines = static_cast<std::int64_t>(burgers.size());
+    if (2 * gaps > far_apart_halves * lines) {
+        const auto one_digit = static_cast<std::size_t>(
+            std::ranges::lower_bound(burgers, least_stepped) - burgers.begin());
+        const std::size_t used = add_lines<Lines::counted_up>(listing, burgers.first(one_digit),
+                                                              listing.last, digits, listing.used);
+        const std::int32_t last = one_digit > 0 ? burgers[one_digit - 1] : listing.last;
+        const auto rest = burgers.subspan(one_digit);
+        listing.used = gaps <= short_gaps_mean * lines
+                           ? add_lines<Lines::stepped_by_short_gaps>(listing, rest, last, digits, used)
+                           : add_lines<Lines::stepped>(listing, rest, last, digits, used);
         keep(digits, number_of(static_cast<std::uint32_t>(burgers.back())));
     } else {
-        listing.used = add_lines<true>(listing, burgers, listing.last, digits, listing.used);
+        listing.used = add_lines<Lines::counted_up>(listing, burgers, listing.last, digits, listing.used);
     }
     listing.digits = digits;
     listing.last = burgers.back();

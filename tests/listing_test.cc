@@ -52,6 +52,18 @@ std::vector<std::int32_t> every_short_gap() {
     return gaps;
 }
 
+// Each of `gaps` followed by `ones` gaps of one: burgers near enough on
+// average to be stepped on the way for gaps of up to four digits, which
+// makes the longer ones afresh.
+std::vector<std::int32_t> among_ones(const std::vector<std::int32_t>& gaps, int ones) {
+    std::vector<std::int32_t> spread;
+    for (const std::int32_t gap : gaps) {
+        spread.push_back(gap);
+        spread.insert(spread.end(), ones, 1);
+    }
+    return spread;
+}
+
 // Burgers each ending in 99999, and each followed by one above it by a gap
 // of up to five digits, every gap once: every carry that a gap makes.
 std::vector<std::int32_t> every_short_gap_after_nines() {
@@ -92,8 +104,9 @@ std::vector<std::int32_t> long_gaps() {
 // every gap of up to four digits, with carries through a run of nines,
 // past the lowest eight digits, into a longer number, by gaps of up to
 // eight digits and longer, and from the last burger of the block before;
-// the block after counts up from their last. Numbers of every length are
-// stepped, the shortest first in the listing.
+// the block after counts up from their last. The same where the burgers
+// are near enough on average for gaps of five digits or more to be rare.
+// Numbers of every length are stepped, the shortest first in the listing.
 TEST(Listing, CountsUpRunsAndStepsByGaps) {
     const std::vector<std::vector<std::int32_t>> cases[] = {
         {run(1, 25)},
@@ -105,6 +118,9 @@ TEST(Listing, CountsUpRunsAndStepsByGaps) {
         {run(999999990, 1000000050, 7), run(2147483600, 2147483647, 9)},
         {run(1, 9), run(100, 100000, 997), run(99805, 100003), run(100010, 100500, 30), {100495}},
         {apart_by(950000, every_short_gap()), apart_by(999999000, every_short_gap())},
+        {apart_by(950000, among_ones(every_short_gap(), 9))},
+        {{999998000}, apart_by(999999000, among_ones(every_short_gap(), 9))},
+        {{99999000}, apart_by(99999990, among_ones({21, 9979, 9998, 9999, 10000, 10001, 123456}, 199))},
         {every_short_gap_after_nines()},
         {apart_by(1999990, {21, 9, 89}), apart_by(199999990, {21, 9979, 10000, 10001, 99999999})},
         {{95, 102, 996, 1003, 99999995, 100000001, 100000010}},
