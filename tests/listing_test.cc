@@ -98,16 +98,15 @@ std::vector<std::int32_t> long_gaps() {
     return gaps;
 }
 
-// Burgers a few apart are counted up digit by digit: across every carry,
-// into a longer number, after a jump, and from one block of burgers to the
-// next. Burgers farther apart have their digits stepped by each gap: by
-// every gap of up to four digits, with carries through a run of nines,
-// past the lowest eight digits, into a longer number, by gaps of up to
-// eight digits and longer, and from the last burger of the block before;
-// the block after counts up from their last. The same where the burgers
-// are near enough on average for gaps of five digits or more to be rare.
-// Numbers of every length are stepped, the shortest first in the listing.
-TEST(Listing, CountsUpRunsAndStepsByGaps) {
+// Each burger's digits are stepped from the last one's by the gap between
+// them: in runs of one apart, across every carry and into a longer number,
+// after a jump, and from one block of burgers to the next; by every gap of
+// up to four digits, with carries through a run of nines, past the lowest
+// eight digits and into a longer number; by gaps of up to eight digits
+// and longer. The same where the burgers are near enough on average for
+// gaps of five digits or more to be rare. Numbers of every length, the
+// one-digit ones among them, the shortest first in the listing.
+TEST(Listing, StepsEachBurgerByItsGap) {
     const std::vector<std::vector<std::int32_t>> cases[] = {
         {run(1, 25)},
         {run(7, 12), run(13, 13), {15}, run(98, 101)},
