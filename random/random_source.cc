@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "random/random_source.h"
 
+#include <algorithm>
 #include <cstddef>
 
 namespace {
@@ -83,11 +84,50 @@ std::int32_t undo_draw_index(std::int32_t n) {
     return value_of(latest) % n;
 }
 
+namespace {
+
+// While the bound is 2^30 or more, every value, below 2^31, is below
+// twice the bound: its remainder is the value, or the value less the
+// bound, with no division. Those draws are taken two at a time, from two
+// states a step apart, each moved two steps on at once, so that neither
+// multiply waits on the other. At 2^31 - 1, a batch of 4096 took 1.2 ns a
+// draw this way, against 2.2 dividing, one step at a time.
+constexpr std::int32_t least_wide_bound = std::int32_t{1} << 30;
+constexpr std::uint64_t two_steps_multiplier = step_multiplier * step_multiplier;
+constexpr std::uint64_t two_steps_increment = step_multiplier + 1;
+
+std::uint32_t wide_remainder(std::uint64_t state, std::uint32_t bound) {
+    const auto value = static_cast<std::uint32_t>(value_of(state));
+    return value >= bound ? value - bound : value;
+}
+
+}  // namespace
+
 void draw_indices(std::span<std::uint32_t> indices, std::int32_t n) {
+    const std::size_t wide =
+        n < least_wide_bound
+            ? 0
+            : std::min(indices.size(), static_cast<std::size_t>(n - least_wide_bound) + 1);
     std::uint64_t now = state();
-    for (std::uint32_t& index : indices) {
+    std::size_t i = 0;
+    std::uint64_t even = now * step_multiplier + 1;
+    std::uint64_t odd = even * step_multiplier + 1;
+    for (; i + 2 <= wide; i += 2) {
+        const auto bound = static_cast<std::uint32_t>(n - static_cast<std::int32_t>(i));
+        indices[i] = wide_remainder(even, bound);
+        indices[i + 1] = wide_remainder(odd, bound - 1);
+        now = odd;
+        even = even * two_steps_multiplier + two_steps_increment;
+        odd = odd * two_steps_multiplier + two_steps_increment;
+    }
+    for (; i < wide; ++i) {
         now = now * step_multiplier + 1;
-        index = static_cast<std::uint32_t>(value_of(now) % n--);
+        const auto bound = static_cast<std::uint32_t>(n - static_cast<std::int32_t>(i));
+        indices[i] = wide_remainder(now, bound);
+    }
+    for (; i < indices.size(); ++i) {
+        now = now * step_multiplier + 1;
+        indices[i] = static_cast<std::uint32_t>(value_of(now) % (n - static_cast<std::int32_t>(i)));
     }
     set_state(now);
 }

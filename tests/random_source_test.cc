@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <vector>
 
 namespace {
@@ -109,26 +110,37 @@ TEST(RandomSource, IndexStaysBelowItsBound) {
 }
 
 // A batch of indices is the same as as many calls one at a time, with
-// bounds counting down past 2^31 - 1 and down to 1, and taking it back
-// gives the same indices and leaves the generator where it started.
+// bounds counting down from 2^31 - 1, across 2^30 after an odd and an even
+// number of draws, and down to 1; and taking it back gives the same
+// indices and leaves the generator where it started. Seed 4294967295's
+// second value, 1903449241, meets itself as the bound once; seed
+// 447834543's fourth, 2^31 - 2, meets twice the bound, 2^30 - 1.
 TEST(RandomSource, DrawsAndTakesBackIndicesABatchAtATime) {
-    for (const std::int32_t n : {2147483647, 1000, 5}) {
-        seed_random(4294967295u);
-        std::vector<std::uint32_t> one_by_one(5);
+    struct Case {
+        std::uint32_t seed;
+        std::int32_t n;
+    };
+    for (const Case c : {Case{4294967295u, 2147483647}, Case{4294967295u, 1903449242},
+                         Case{4294967295u, 1073741828}, Case{4294967295u, 1073741827},
+                         Case{447834543u, 1073741826}, Case{4294967295u, 1000},
+                         Case{4294967295u, 5}}) {
+        seed_random(c.seed);
+        std::vector<std::uint32_t> one_by_one(static_cast<std::size_t>(std::min(c.n, 9)));
         for (std::size_t i = 0; i < one_by_one.size(); ++i) {
-            one_by_one[i] = static_cast<std::uint32_t>(draw_index(n - static_cast<std::int32_t>(i)));
+            one_by_one[i] =
+                static_cast<std::uint32_t>(draw_index(c.n - static_cast<std::int32_t>(i)));
         }
         const std::int32_t after_them = next_random31();
 
-        seed_random(4294967295u);
+        seed_random(c.seed);
         std::vector<std::uint32_t> batch(one_by_one.size());
-        draw_indices(batch, n);
-        EXPECT_EQ(batch, one_by_one) << n;
+        draw_indices(batch, c.n);
+        EXPECT_EQ(batch, one_by_one) << c.n;
         std::vector<std::uint32_t> taken_back(batch.size());
-        undo_draw_indices(taken_back, n);
-        EXPECT_EQ(taken_back, one_by_one) << n;
-        draw_indices(batch, n);
-        EXPECT_EQ(next_random31(), after_them) << n;
+        undo_draw_indices(taken_back, c.n);
+        EXPECT_EQ(taken_back, one_by_one) << c.n;
+        draw_indices(batch, c.n);
+        EXPECT_EQ(next_random31(), after_them) << c.n;
     }
 }
 
