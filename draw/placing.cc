@@ -18,6 +18,7 @@
 // order within each, and each part is the same problem again, until a part
 // is narrow enough to be a few words of bits, or sixteen parts of a few
 // words each, into whose words the draws go without the last move, or
+// sixteen parts of sixteen such pieces each, without the last two, or
 // holds so few draws that insertion settles it. The parts are gathered in
 // ascending order, so when every part is settled the draws stand in
 // ascending order of burger.
@@ -35,6 +36,16 @@
 // ten), 5*10^7 of 10^8 in 1.96 s against 2.08, and 9.4*10^6 of 10^7 by the
 // leftovers in 358 ms against 403 (least of four); with 32 draws or more,
 // 1.6*10^5 of 10^7, whose ranges hold some 38, took 6.0 ms against 5.3.
+// Settling ranges of up to 65280 burgers in the pieces of their parts,
+// with 512 draws or more, where they took two cuts more: placing 5*10^6
+// of 10^7 took 0.90 to 0.96 the time, 1.25*10^6 of 10^7 0.91 to 0.96, and
+// 3*10^6 of 10^8, whose ranges hold some 730, 0.97 (each the median of 31
+// to 151 runs, each paired with one of the cuts, in five sittings for the
+// first two; the least of each took 0.89 to 0.91 the time of the cuts'
+// least). With 1024 draws or more, 3*10^6 of 10^8 kept its cuts, and 512
+// took 0.95 of that time; with 256, 1.4*10^6 of 10^8 took 1.03 the time
+// of 512's, and with 128, 10^6 of 10^8 1.07 of 256's (placed in a scratch
+// program, bench/draw_forms being too coarse for it).
 
 namespace {
 
@@ -71,6 +82,15 @@ constexpr Entry leaf_width = 64 * leaf_words;
 // cut fewer, once it holds this many draws; with fewer, the leaves' words
 // cost more to set and read than the cut saves. It tunes speed only.
 constexpr std::size_t parted_leaf_draws = 64;
+// A range up to some sixteen times as wide again, each of its sixteen
+// parts cut in sixteen pieces of at most 255 burgers, whose counts fit a
+// byte, is settled in the pieces' words, two cuts fewer, once it holds this
+// many draws; with fewer, its 256 leaves cost more to set and read than
+// the cuts save. It tunes speed only.
+constexpr Entry widest_piece = UINT8_MAX;
+constexpr Entry pieced_width = cut_pieces * widest_piece;
+constexpr std::size_t pieced_leaf_draws = 512;
+static_assert(widest_piece <= leaf_width);
 
 // Ranges with this few draws are settled by insertion, which costs less
 // than cutting them, and less than words of bits too, where each draw's
@@ -271,6 +291,78 @@ void even_starts(Entry width, Entry (&part_start)[parts + 1]) {
     }
 }
 
+// Where each part starts, counted in the free burgers of the parts before
+// it, and where the last ends.
+void starts_of(const Entry (&part_free)[parts], Entry (&part_start)[parts + 1]) {
+    part_start[0] = 0;
+    for (std::size_t m = 0; m < parts; ++m) part_start[m + 1] = part_start[m] + part_free[m];
+}
+
+// As find_draw_pieces(), each draw's piece in notes.places.
+void find_pieces(std::span<Entry> draws, std::span<const std::uint8_t, cut_pieces> piece_free,
+                 Notes notes) {
+    // The free burgers below each piece of each part, and the parts' own.
+    PieceLanes piece_below[parts][piece_vectors];
+    Entry part_free[parts];
+    for (std::size_t m = 0; m < parts; ++m) {
+        std::int16_t piece_start[parts];
+        Entry below = 0;
+        for (std::size_t p = 0; p < parts; ++p) {
+            piece_start[p] = static_cast<std::int16_t>(below);
+            below += piece_free[m * parts + p];
+        }
+        std::memcpy(piece_below[m], piece_start, sizeof piece_below[m]);
+        part_free[m] = below;
+    }
+    Entry part_start[parts + 1];
+    starts_of(part_free, part_start);
+    Entry drawn_below[parts + 1];
+    find_parts<false>(draws, part_start, notes, drawn_below);
+    // Each draw's piece, from its part's pieces as they stand when it was
+    // drawn: in memory, since they are picked by part.
+    for (std::size_t i = 0; i < draws.size(); ++i) {
+        const Entry part = notes.places[i];
+        PieceLanes(&below)[piece_vectors] = piece_below[part];
+        const Entry piece = land<std::int16_t, piece_vectors>(below, draws[i]);
+        std::int16_t piece_start;
+        std::memcpy(&piece_start, reinterpret_cast<const std::int16_t*>(below) + piece,
+                    sizeof piece_start);
+        draws[i] -= static_cast<Entry>(piece_start);
+        notes.places[i] = static_cast<std::uint8_t>(part * parts + piece);
+    }
+}
+
+// Settles the draws of a range at most pieced_width wide, all free before
+// them, in the words of sixteen pieces of each of its sixteen parts: each
+// draw finds its part, as a cut does, then its piece, and goes straight to
+// its words. Reads every draw of `run` before it writes `out`, which may be
+// `run`; `notes` are scratch.
+template <class Select>
+void settle_in_pieces(Select select, std::span<Entry> run, Entry width, Entry first_burger,
+                      Entry* out, Notes notes) {
+    Entry part_start[parts + 1];
+    even_starts(width, part_start);
+    Entry piece_start[parts][parts + 1];
+    std::uint8_t piece_free[cut_pieces];
+    LeafWords words[cut_pieces];
+    for (std::size_t m = 0; m < parts; ++m) {
+        even_starts(part_start[m + 1] - part_start[m], piece_start[m]);
+        for (std::size_t p = 0; p < parts; ++p) {
+            const Entry piece_width = piece_start[m][p + 1] - piece_start[m][p];
+            piece_free[m * parts + p] = static_cast<std::uint8_t>(piece_width);
+            words[m * parts + p] = leaf_words_of(piece_width);
+        }
+    }
+    find_pieces(run, piece_free, notes);
+    for (std::size_t i = 0; i < run.size(); ++i) take_in(words[notes.places[i]], run[i], select);
+    for (std::size_t m = 0; m < parts; ++m) {
+        for (std::size_t p = 0; p < parts; ++p) {
+            out = write_taken(words[m * parts + p], first_burger + part_start[m] + piece_start[m][p],
+                              out);
+        }
+    }
+}
+
 // Settles the draws of a range at most cut_parts * leaf_width wide, all
 // free before them, in the words of its sixteen parts: each draw finds its
 // part, as a cut does, and goes straight to its word, without being moved
@@ -358,6 +450,10 @@ void place(Select select, std::span<Entry> from, std::span<Entry> to, bool back_
         settle_in_parts(select, from, width, before + 1, out, notes);
         return;
     }
+    if (width <= pieced_width && from.size() >= pieced_leaf_draws) {
+        settle_in_pieces(select, from, width, before + 1, out, notes);
+        return;
+    }
     Entry part_start[parts + 1];
     even_starts(width, part_start);
     Entry drawn_below[parts + 1];
@@ -369,13 +465,6 @@ void place(Select select, std::span<Entry> from, std::span<Entry> to, bool back_
         place(select, to.subspan(first, count), from.subspan(first, count), !back_in_from,
               before + part_start[m], part_start[m + 1] - part_start[m], notes);
     }
-}
-
-// Where each part starts, counted in the free burgers of the parts before
-// it, and where the last ends.
-void starts_of(const Entry (&part_free)[parts], Entry (&part_start)[parts + 1]) {
-    part_start[0] = 0;
-    for (std::size_t m = 0; m < parts; ++m) part_start[m + 1] = part_start[m] + part_free[m];
 }
 
 }  // namespace
@@ -395,37 +484,9 @@ void cut_draws(std::span<std::uint32_t> from, std::span<std::uint32_t> to,
 void find_draw_pieces(std::span<std::uint32_t> draws,
                       std::span<const std::uint8_t, cut_pieces> piece_free,
                       std::span<std::uint32_t> notes, std::span<std::uint8_t> piece_of) {
-    // The free burgers below each piece of each part, and the parts' own.
-    PieceLanes piece_below[parts][piece_vectors];
-    Entry part_free[parts];
-    for (std::size_t m = 0; m < parts; ++m) {
-        std::int16_t piece_start[parts];
-        Entry below = 0;
-        for (std::size_t p = 0; p < parts; ++p) {
-            piece_start[p] = static_cast<std::int16_t>(below);
-            below += piece_free[m * parts + p];
-        }
-        std::memcpy(piece_below[m], piece_start, sizeof piece_below[m]);
-        part_free[m] = below;
-    }
-    Entry part_start[parts + 1];
-    starts_of(part_free, part_start);
-    Entry drawn_below[parts + 1];
     Notes found = notes_in(notes, draws.size());
     found.places = piece_of.data();
-    find_parts<false>(draws, part_start, found, drawn_below);
-    // Each draw's piece, from its part's pieces as they stand when it was
-    // drawn: in memory, since they are picked by part.
-    for (std::size_t i = 0; i < draws.size(); ++i) {
-        const Entry part = piece_of[i];
-        PieceLanes(&below)[piece_vectors] = piece_below[part];
-        const Entry piece = land<std::int16_t, piece_vectors>(below, draws[i]);
-        std::int16_t piece_start;
-        std::memcpy(&piece_start, reinterpret_cast<const std::int16_t*>(below) + piece,
-                    sizeof piece_start);
-        draws[i] -= static_cast<Entry>(piece_start);
-        piece_of[i] = static_cast<std::uint8_t>(part * parts + piece);
-    }
+    find_pieces(draws, piece_free, found);
 }
 
 // The draws, as many entries again that each cut moves them into, and

@@ -35,8 +35,12 @@ std::vector<std::uint32_t> lifted_one_by_one(const std::vector<std::uint32_t>& i
 // the top and further down, ending within a word and with words to spare;
 // ranges of sixteen such leaves, narrow and as wide as they go, with as
 // few draws as they take and one fewer, at the top and below a cut; runs
-// settled by insertion and one draw past it, at the top and below; every
-// burger of a range drawn; cuts of the widest range.
+// settled by insertion and one draw past it, at the top and below; ranges
+// of sixteen parts of sixteen such pieces, as wide as they go and sixteen
+// burgers wider, where each part would have a piece of 256, too many for
+// its count, with as few draws as they take and one fewer, at the top and
+// below a cut, and with every burger drawn; every burger of a range drawn;
+// cuts of the widest range.
 TEST(Placing, MatchesLiftingEachDrawPastTheEarlierOnes) {
     struct Case {
         std::size_t draws;
@@ -48,6 +52,7 @@ TEST(Placing, MatchesLiftingEachDrawPastTheEarlierOnes) {
         {70, 300},       {64, 4096},   {63, 4096},      {4096, 4096},      {5000, 40000},
         {8, 2147483647}, {9, 2147483647}, {300, 2147483647}, {2000, 2147483647},
         {500, 1000},     {500, 10000},  {4000, 4000},    {3000, 1000000},   {2, 3},
+        {512, 65280},    {511, 65280},  {512, 65296},    {9000, 1000000},   {4097, 4097},
     };
     std::mt19937 chance(20261219);
     for (const Case c : cases) {
