@@ -357,8 +357,8 @@ void settle_in_pieces(Select select, std::span<Entry> run, Entry width, Entry fi
     for (std::size_t i = 0; i < run.size(); ++i) take_in(words[notes.places[i]], run[i], select);
     for (std::size_t m = 0; m < parts; ++m) {
         for (std::size_t p = 0; p < parts; ++p) {
-            out = write_taken(words[m * parts + p], first_burger + part_start[m] + piece_start[m][p],
-                              out);
+            const Entry first = first_burger + part_start[m] + piece_start[m][p];
+            out = write_taken(words[m * parts + p], first, out);
         }
     }
 }
