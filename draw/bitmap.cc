@@ -12,15 +12,16 @@
 
 // How the bitmap works. One bit a burger says whether it has been drawn,
 // and a tree of counts says how many burgers are free in each word of 64,
-// in each group of 256 words, of sixteen groups, and so on up to the
-// whole. The draws are taken a batch at a time, and the batch is cut at the
-// root into its sixteen children by their free burgers (draw/placing.h),
-// each child's draws cut again into its own children, down to the groups
-// of 256 words, where each draw finds its word from the words' counts, two
-// levels of sixteen at once, and takes its free bit, in draw order. Each
-// node's count then loses the draws that landed in it. A cut takes about
-// as long for every draw whatever the batch, so the draws cost the depth
-// of the tree, the log of the words, and no walk along the counts.
+// in each node of 512 words, in each node of sixteen of those, and so on
+// up to the whole. The draws are taken a batch at a time, and the batch is
+// cut at the root into its children by their free burgers
+// (draw/placing.h), each child's draws cut again into its own children,
+// down to the nodes of 512 words, where each draw finds its word from the
+// words' counts, its group of sixteen words and then the word in it, and
+// takes its free bit, in draw order. Each node's count then loses the
+// draws that landed in it. A cut takes about as long for every draw
+// whatever the batch, so the draws cost the depth of the tree, the log of
+// the words, and no walk along the counts.
 //
 // Measured on one core, listing included: 9*10^6 of 10^7 in 0.41 s, and
 // 10^8 of 2^31 - 1 in 8.0 s, against 0.65 and 11.8 for placing each batch
@@ -40,8 +41,9 @@ using WordCount = std::uint8_t;
 using NodeCount = std::uint32_t;
 static_assert(word_bits <= UINT8_MAX);
 
-// The largest total has 2^25 words: a root eight levels above them at most.
-constexpr unsigned most_levels = 8;
+// The largest total has 2^25 words, in 2^16 nodes of level 2: a root at
+// level 6 at most.
+constexpr unsigned most_levels = 7;
 
 // Draws taken at once: a thirty-second of the burgers, up to 2^24, which
 // keeps a few draws in each node that a cut visits near the words. The
@@ -56,15 +58,16 @@ std::size_t batch_size(std::size_t burger_total, std::size_t pick_count) {
 }
 
 // What the bitmap holds for the counts: entries at each level, level 0 the
-// words, each level padded to whole nodes of the level above, the words to
-// whole nodes of the level two above; the root is at level `root`, and its
-// children, at most sixteen, are the level below. The nodes of level 1 keep
-// no counts: those two levels above the words find each draw's word from
-// the words' own.
+// words, padded to whole nodes of level 2, of node_words words each; from
+// level 2 up, each level padded to whole nodes of the level above, of
+// sixteen children each. The root is at level `root`, and its children,
+// at most sixteen, are the level below. Level 1, sixteen words each, is
+// only a step inside a node of level 2, which finds each draw's word from
+// the words' own counts.
 struct Sizes {
     unsigned root;
     std::array<std::size_t, most_levels> entries;
-    std::size_t node_entries;  // of every level from 1 below the root
+    std::size_t node_entries;  // of every level from 2 to the one below the root
     std::size_t batch;
 };
 
@@ -73,18 +76,20 @@ std::size_t whole_nodes(std::size_t entries) { return (entries + fan_out - 1) / 
 Sizes sizes_for(std::int32_t pick_count, std::int32_t burger_total) {
     const auto total = static_cast<std::size_t>(burger_total);
     Sizes sizes{};
-    std::size_t entries = (total + word_bits - 1) / word_bits;
-    unsigned level = 0;
-    // The root is at least two levels above the words, whose nodes take
-    // their draws into their words.
-    for (;; ++level) {
-        sizes.entries[level] = whole_nodes(entries) * fan_out;
-        if (entries <= fan_out && level >= 1) break;
-        entries = whole_nodes(entries);
+    const std::size_t words = (total + word_bits - 1) / word_bits;
+    std::size_t entries = (words + node_words - 1) / node_words;
+    sizes.entries[0] = entries * node_words;
+    // The root is a node of level 2 or above, which takes the draws into
+    // its words.
+    unsigned level = 1;
+    if (entries > 1) {
+        for (level = 2;; ++level) {
+            sizes.entries[level] = whole_nodes(entries) * fan_out;
+            if (entries <= fan_out) break;
+            entries = whole_nodes(entries);
+        }
     }
     sizes.root = level + 1;
-    // The words of every node two levels above them, whole.
-    sizes.entries[0] = sizes.entries[1] * fan_out;
     for (unsigned l = 2; l < sizes.root; ++l) sizes.node_entries += sizes.entries[l];
     sizes.batch = batch_size(total, static_cast<std::size_t>(pick_count));
     return sizes;
@@ -111,9 +116,18 @@ void fetch_ahead(std::span<Entry> entries) {
 }
 
 // Takes the draws of `draws`, in draw order, each the index of its burger
-// among the free burgers of node `node` at level 2, out of that node's 256
+// among the free burgers of node `node` at level 2, out of that node's 512
 // words, each straight into its word, found two levels at once, and its
 // bit found by `select`; `scratch` holds as many entries.
+// Nodes of 512 words, where they were of 256: 2^31 - 1 burgers then fill
+// 2^16 of them, sixteen to the fourth power, under a root of sixteen
+// children, where 2^17 left a root of two, whose draws took a pass of their
+// own, of some 6 time stamp counter ticks a draw; the node's own finds cost
+// little more for a ninth bit. Against nodes of 256, each the median of
+// paired runs: 9*10^6 of 10^7 in 0.95 the time (30 pairs), 5*10^7 of 10^8
+// in 0.94 (12), 10^8 of 2^31 - 1 in 0.89 (14) and 5*10^8 of 2^31 - 1 in 0.92
+// (3). 512 words hold 32768 burgers, the most that leave every index within
+// the 16-bit lanes that find_draw_words() compares eight at a time.
 // A cut to the node's children first would move the draws, then find each
 // one's word for a few draws a child. Measured (bench/draw_forms, the
 // bitmap, the least of ten alternating runs): 9.4*10^6 of 10^7 drawn in 235
@@ -126,12 +140,11 @@ void fetch_ahead(std::span<Entry> entries) {
 template <class Select>
 void take_in_words(Select select, std::size_t node, std::span<std::uint32_t> draws,
                    std::span<std::uint32_t> scratch, Bitmap& bitmap) {
-    const std::size_t first_word = node * cut_pieces;
-    fetch_ahead(bitmap.words.subspan(first_word, cut_pieces));
-    const std::span<std::uint8_t> word_of(reinterpret_cast<std::uint8_t*>(scratch.data()),
-                                          draws.size());
-    find_draw_pieces(draws, bitmap.word_free.subspan(first_word).first<cut_pieces>(),
-                     bitmap.notes, word_of);
+    const std::size_t first_word = node * node_words;
+    fetch_ahead(bitmap.words.subspan(first_word, node_words));
+    const std::span<std::uint16_t> word_of(reinterpret_cast<std::uint16_t*>(scratch.data()),
+                                           draws.size());
+    find_draw_words(draws, bitmap.word_free.subspan(first_word).first<node_words>(), word_of);
     for (std::size_t i = 0; i < draws.size(); ++i) {
         const std::size_t word = first_word + word_of[i];
         bitmap.words[word] |= Word{1} << select(~bitmap.words[word], draws[i]);
@@ -161,8 +174,8 @@ void take_in_node(Select select, unsigned level, std::size_t node,
     // draw at 10^8 of 2^31 - 1, against 26 to 29 unfetched.
     if (level == 3) {
         // The last node may have children past the words.
-        const std::span<WordCount> counts = bitmap.word_free.subspan(first_child * cut_pieces);
-        fetch_ahead(counts.first(std::min(counts.size(), fan_out * cut_pieces)));
+        const std::span<WordCount> counts = bitmap.word_free.subspan(first_child * node_words);
+        fetch_ahead(counts.first(std::min(counts.size(), fan_out * node_words)));
     }
     std::uint32_t part_free[fan_out];
     for (std::size_t m = 0; m < fan_out; ++m) {
@@ -200,10 +213,11 @@ void take_in_children(Select select, unsigned level, std::size_t node,
 // from the end back, then turned round into draw order. Each draw's child
 // is picked by a mask, not a branch: it is a coin toss. Gives in
 // drawn_below[m] the draws below child m.
-// At 10^8 of 2^31 - 1, drawing and cutting a batch takes 11.8 to 12.5 time
-// stamp counter ticks a draw this way, against 14.0 to 19.6 drawing the
-// whole batch first and then cutting it in two passes, one to count the
-// lower child's draws and one to move them (three runs each).
+// At 10^8 of 2^31 - 1, when its root had two children, drawing and cutting
+// a batch took 11.8 to 12.5 time stamp counter ticks a draw this way,
+// against 14.0 to 19.6 drawing the whole batch first and then cutting it in
+// two passes, one to count the lower child's draws and one to move them
+// (three runs each).
 void draw_in_two(std::span<std::uint32_t> to, std::span<std::uint32_t> chunk,
                  std::int32_t free_burgers, std::uint32_t lower_free,
                  std::uint32_t (&drawn_below)[fan_out + 1]) {
@@ -354,7 +368,7 @@ bool draw_on_bitmap(std::int32_t pick_count, std::int32_t burger_total,
         bitmap.word_free[w] = static_cast<WordCount>(real_burgers(w * word_bits, word_bits));
     }
     NodeCount* next_level = node_counts.get();
-    std::uint64_t node_width = word_bits * cut_pieces;  // the burgers of a node at level 2
+    std::uint64_t node_width = word_bits * node_words;  // the burgers of a node at level 2
     for (unsigned level = 2; level < sizes.root; ++level, node_width *= fan_out) {
         bitmap.node_free[level] = {next_level, sizes.entries[level]};
         next_level += sizes.entries[level];
@@ -366,8 +380,8 @@ bool draw_on_bitmap(std::int32_t pick_count, std::int32_t burger_total,
     const std::span<std::uint32_t> draws(room.get(), sizes.batch);
     const std::span<std::uint32_t> spare(room.get() + sizes.batch, sizes.batch);
     bitmap.notes = {room.get() + 2 * sizes.batch, cut_notes_room(sizes.batch)};
-    // At the largest totals the root has two children; no draw lands in
-    // a child with no free burgers.
+    // At some totals, 10^7 among them, the root has two children; no draw
+    // lands in a child with no free burgers.
     const std::span<const NodeCount> root_children = bitmap.node_free[sizes.root - 1];
     const bool root_of_two =
         sizes.root > 2 && std::all_of(root_children.begin() + 2, root_children.end(),

@@ -87,6 +87,7 @@ constexpr std::size_t parted_leaf_draws = 64;
 // byte, is settled in the pieces' words, two cuts fewer, once it holds this
 // many draws; with fewer, its 256 leaves cost more to set and read than
 // the cuts save. It tunes speed only.
+constexpr std::size_t cut_pieces = parts * parts;
 constexpr Entry widest_piece = UINT8_MAX;
 constexpr Entry pieced_width = cut_pieces * widest_piece;
 constexpr std::size_t pieced_leaf_draws = 512;
@@ -218,14 +219,42 @@ struct Notes {
 
 std::size_t stretches(std::size_t draws) { return (draws + stretch_draws - 1) / stretch_draws; }
 
+// Finds the group of each draw of `draws`, in draw order, among `groups`
+// groups that start at the free burgers `start` gives, in vectors of
+// `Lane`s: leaves in its entry its index among the group's free burgers,
+// and its group in `group_of`. Every start and index must fit a `Lane`.
+template <class Lane, class Vector, std::size_t groups>
+void find_groups(std::span<Entry> draws, const Lane (&start)[groups], std::uint16_t* group_of) {
+    constexpr std::size_t group_vectors = groups * sizeof(Lane) / sizeof(Vector);
+    constexpr std::size_t lanes_of = sizeof(Vector) / sizeof(Lane);
+    Vector below[group_vectors];
+    for (std::size_t v = 0; v < group_vectors; ++v) {
+        std::memcpy(&below[v], start + v * lanes_of, sizeof(Vector));
+    }
+    // As in find_parts(), the counts after each draw, read back from memory
+    // for the group it lands in, and copied a vector at a time: copied whole
+    // at once, the vectors were kept in memory too, and the halving's
+    // placing took 1.03 to 1.05 its time.
+    alignas(16) Lane now[groups];
+    for (std::size_t i = 0; i < draws.size(); ++i) {
+        const Entry draw = draws[i];
+        const Entry group = land<Lane, group_vectors>(below, draw);
+        for (std::size_t v = 0; v < group_vectors; ++v) {
+            std::memcpy(now + v * lanes_of, &below[v], sizeof(Vector));
+        }
+        draws[i] = draw - static_cast<Entry>(now[group]);
+        group_of[i] = static_cast<std::uint16_t>(group);
+    }
+}
+
 // Finds the part of each draw of `run`, in draw order, and leaves in its
-// entry its index among the part's free burgers, with its part and, where
-// `with_places`, its place in `notes`; else its part alone, a byte a draw.
+// entry its index among the part's free burgers, with its part and its
+// place in `notes`.
 // `part_start` holds where each part starts in the range, and where the
 // range ends; the parts past the first `filled` vectors of them have no
 // free burgers. Gives in `drawn_below` the draws that landed below each
 // part, and below the end.
-template <bool with_places, std::size_t filled = vectors>
+template <std::size_t filled>
 void find_parts(std::span<Entry> run, const Entry (&part_start)[parts + 1], Notes notes,
                 Entry (&drawn_below)[parts + 1]) {
     // The parts with free burgers, and the entry of `now` past them.
@@ -268,13 +297,9 @@ void find_parts(std::span<Entry> run, const Entry (&part_start)[parts + 1], Note
                 std::memcpy(now + v * lanes, &below[v], sizeof(Lanes));
             }
             --now[end_part];
-            if constexpr (with_places) {
-                const Entry place = place_base[part] - (now[part + 1] - now[part]);
-                const auto note = static_cast<std::uint16_t>(part << place_bits | place);
-                std::memcpy(notes.places + 2 * i, &note, sizeof note);
-            } else {
-                notes.places[i] = static_cast<unsigned char>(part);
-            }
+            const Entry place = place_base[part] - (now[part + 1] - now[part]);
+            const auto note = static_cast<std::uint16_t>(part << place_bits | place);
+            std::memcpy(notes.places + 2 * i, &note, sizeof note);
             run[i] = draw - now[part];
         }
     }
@@ -298,37 +323,42 @@ void starts_of(const Entry (&part_free)[parts], Entry (&part_start)[parts + 1]) 
     for (std::size_t m = 0; m < parts; ++m) part_start[m + 1] = part_start[m] + part_free[m];
 }
 
-// As find_draw_pieces(), each draw's piece in notes.places.
-void find_pieces(std::span<Entry> draws, std::span<const std::uint8_t, cut_pieces> piece_free,
-                 Notes notes) {
-    // The free burgers below each piece of each part, and the parts' own.
-    PieceLanes piece_below[parts][piece_vectors];
-    Entry part_free[parts];
-    for (std::size_t m = 0; m < parts; ++m) {
+// Finds each draw's piece among the sixteen pieces of each of `groups`
+// groups, whose free burgers `piece_free` gives, group by group: first its
+// group, in vectors of `Lane`s, then its piece among its group's. Leaves
+// in each entry its index among its piece's free burgers, and its piece,
+// 16 * group + piece, in `piece_of`. Each piece holds at most 255 free
+// burgers; each group's start, and each index, must fit a `Lane`.
+template <class Lane, class Vector, std::size_t groups>
+void find_pieces(std::span<Entry> draws, const std::uint8_t* piece_free,
+                 std::uint16_t* piece_of) {
+    // The free burgers below each piece of each group, and the groups' own.
+    PieceLanes piece_below[groups][piece_vectors];
+    alignas(16) Lane group_start[groups];
+    Entry below_group = 0;
+    for (std::size_t g = 0; g < groups; ++g) {
         std::int16_t piece_start[parts];
         Entry below = 0;
         for (std::size_t p = 0; p < parts; ++p) {
             piece_start[p] = static_cast<std::int16_t>(below);
-            below += piece_free[m * parts + p];
+            below += piece_free[g * parts + p];
         }
-        std::memcpy(piece_below[m], piece_start, sizeof piece_below[m]);
-        part_free[m] = below;
+        std::memcpy(piece_below[g], piece_start, sizeof piece_below[g]);
+        group_start[g] = static_cast<Lane>(below_group);
+        below_group += below;
     }
-    Entry part_start[parts + 1];
-    starts_of(part_free, part_start);
-    Entry drawn_below[parts + 1];
-    find_parts<false>(draws, part_start, notes, drawn_below);
-    // Each draw's piece, from its part's pieces as they stand when it was
-    // drawn: in memory, since they are picked by part.
+    find_groups<Lane, Vector, groups>(draws, group_start, piece_of);
+    // Each draw's piece, from its group's pieces as they stand when it was
+    // drawn: in memory, since they are picked by group.
     for (std::size_t i = 0; i < draws.size(); ++i) {
-        const Entry part = notes.places[i];
-        PieceLanes(&below)[piece_vectors] = piece_below[part];
+        const Entry group = piece_of[i];
+        PieceLanes(&below)[piece_vectors] = piece_below[group];
         const Entry piece = land<std::int16_t, piece_vectors>(below, draws[i]);
         std::int16_t piece_start;
         std::memcpy(&piece_start, reinterpret_cast<const std::int16_t*>(below) + piece,
                     sizeof piece_start);
         draws[i] -= static_cast<Entry>(piece_start);
-        notes.places[i] = static_cast<std::uint8_t>(part * parts + piece);
+        piece_of[i] = static_cast<std::uint16_t>(group * parts + piece);
     }
 }
 
@@ -353,8 +383,9 @@ void settle_in_pieces(Select select, std::span<Entry> run, Entry width, Entry fi
             words[m * parts + p] = leaf_words_of(piece_width);
         }
     }
-    find_pieces(run, piece_free, notes);
-    for (std::size_t i = 0; i < run.size(); ++i) take_in(words[notes.places[i]], run[i], select);
+    auto* const piece_of = reinterpret_cast<std::uint16_t*>(notes.places);
+    find_pieces<std::int32_t, Lanes, parts>(run, piece_free, piece_of);
+    for (std::size_t i = 0; i < run.size(); ++i) take_in(words[piece_of[i]], run[i], select);
     for (std::size_t m = 0; m < parts; ++m) {
         for (std::size_t p = 0; p < parts; ++p) {
             const Entry first = first_burger + part_start[m] + piece_start[m][p];
@@ -373,13 +404,15 @@ void settle_in_parts(Select select, std::span<Entry> run, Entry width, Entry fir
                      Entry* out, Notes notes) {
     Entry part_start[parts + 1];
     even_starts(width, part_start);
-    Entry drawn_below[parts + 1];
-    find_parts<false>(run, part_start, notes, drawn_below);
+    std::int32_t start[parts];
+    for (std::size_t m = 0; m < parts; ++m) start[m] = static_cast<std::int32_t>(part_start[m]);
+    auto* const part_of = reinterpret_cast<std::uint16_t*>(notes.places);
+    find_groups<std::int32_t, Lanes, parts>(run, start, part_of);
     LeafWords words[parts];
     for (std::size_t m = 0; m < parts; ++m) {
         words[m] = leaf_words_of(part_start[m + 1] - part_start[m]);
     }
-    for (std::size_t i = 0; i < run.size(); ++i) take_in(words[notes.places[i]], run[i], select);
+    for (std::size_t i = 0; i < run.size(); ++i) take_in(words[part_of[i]], run[i], select);
     for (std::size_t m = 0; m < parts; ++m) {
         out = write_taken(words[m], first_burger + part_start[m], out);
     }
@@ -422,8 +455,7 @@ void cut(std::span<Entry> from, std::span<Entry> to, const Entry (&part_start)[p
     using Find = void (*)(std::span<Entry>, const Entry (&)[parts + 1], Notes,
                           Entry (&)[parts + 1]);
     static_assert(vectors == 4);
-    constexpr Find finds[vectors] = {find_parts<true, 1>, find_parts<true, 2>,
-                                     find_parts<true, 3>, find_parts<true, 4>};
+    constexpr Find finds[vectors] = {find_parts<1>, find_parts<2>, find_parts<3>, find_parts<4>};
     finds[filled - 1](from, part_start, notes, drawn_below);
     move_to_parts(from, to, notes, drawn_below);
 }
@@ -481,12 +513,15 @@ void cut_draws(std::span<std::uint32_t> from, std::span<std::uint32_t> to,
     cut(from, to.first(from.size()), part_start, notes_in(notes, from.size()), drawn_below);
 }
 
-void find_draw_pieces(std::span<std::uint32_t> draws,
-                      std::span<const std::uint8_t, cut_pieces> piece_free,
-                      std::span<std::uint32_t> notes, std::span<std::uint8_t> piece_of) {
-    Notes found = notes_in(notes, draws.size());
-    found.places = piece_of.data();
-    find_pieces(draws, piece_free, found);
+// The node's words in groups of sixteen: its free burgers, at most
+// 512 * 64, leave each index, and each group's start, within 16-bit lanes.
+constexpr std::size_t word_groups = node_words / parts;
+static_assert(word_groups * parts == node_words && node_words * 64 <= INT16_MAX + 1);
+
+void find_draw_words(std::span<std::uint32_t> draws,
+                     std::span<const std::uint8_t, node_words> word_free,
+                     std::span<std::uint16_t> word_of) {
+    find_pieces<std::int16_t, PieceLanes, word_groups>(draws, word_free.data(), word_of.data());
 }
 
 // The draws, as many entries again that each cut moves them into, and

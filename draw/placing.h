@@ -41,14 +41,14 @@ void cut_draws(std::span<std::uint32_t> from, std::span<std::uint32_t> to,
                const std::uint32_t (&part_free)[cut_parts], std::span<std::uint32_t> notes,
                std::uint32_t (&drawn_below)[cut_parts + 1]);
 
-// As cut_draws(), two cuts at once, for a form that takes each draw
-// straight into a piece of its part: each of the sixteen parts is cut in
-// sixteen pieces, the free burgers of piece p of part m in
-// piece_free[16 * m + p]. The draws stay in `draws`, in draw order, each
-// index now counted among its piece's free burgers, and piece_of[i] is the
-// piece draw i landed in, 16 * m + p. `piece_of` holds as many entries as
-// `draws`; `notes`, of cut_notes_room() entries, is left as scratch.
-inline constexpr std::size_t cut_pieces = cut_parts * cut_parts;
-void find_draw_pieces(std::span<std::uint32_t> draws,
-                      std::span<const std::uint8_t, cut_pieces> piece_free,
-                      std::span<std::uint32_t> notes, std::span<std::uint8_t> piece_of);
+// For a form that keeps its burgers as bits, in nodes of 512 words of 64:
+// finds the word of each draw of `draws`, each the index of its burger
+// among the node's free burgers when it was drawn, from the free burgers
+// of each word before the first draw, `word_free`, each at most 64. The
+// draws stay in draw order, each index now counted among its word's free
+// burgers, and word_of[i] is the word draw i landed in; `word_of` holds as
+// many entries as `draws`.
+inline constexpr std::size_t node_words = 512;
+void find_draw_words(std::span<std::uint32_t> draws,
+                     std::span<const std::uint8_t, node_words> word_free,
+                     std::span<std::uint16_t> word_of);

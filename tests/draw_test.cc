@@ -144,12 +144,13 @@ TEST_P(EveryForm, MatchesTheShiftingPool) {
 
 // Past the shifting pool's reach: against the ranked tree, where the bitmap
 // and the leftovers work in many batches, and a batch of the bitmap ends
-// in the middle of a block. The bitmap's last node of 4096 words has 3, 6
-// and 9 children of 256 words at these totals, so its cuts compare one, two
-// and three vectors of parts; its root has two children, whose draws are
-// cut as they are drawn, at all of them but 40000, where it has three.
-// 18000 of 300000 picks a little under one burger in sixteen, which the
-// bitmap hands over from each word's lowest bits.
+// in the middle of a block. The bitmap's root has 10, 6 and 13 children of
+// 512 words at 300000, 180000 and 400000 burgers, so its cuts compare
+// three, two and four vectors of parts. At 40000 it has two, whose draws
+// are cut as they are drawn; at 600000 too, and they have sixteen and
+// three children, cut in four vectors and in one. 18000 of 300000 picks a
+// little under one burger in sixteen, which the bitmap hands over from
+// each word's lowest bits.
 TEST_P(EveryForm, LargeDrawsMatchTheRankedTree) {
     struct Case {
         std::uint32_t seconds;
@@ -157,9 +158,9 @@ TEST_P(EveryForm, LargeDrawsMatchTheRankedTree) {
         std::int32_t burger_total;
     };
     for (const Case c : {Case{1797595220, 20000, 300000}, Case{1797595250, 150000, 300000},
-                         Case{1797595280, 295000, 300000}, Case{1797595310, 100000, 360000},
+                         Case{1797595280, 295000, 300000}, Case{1797595310, 100000, 180000},
                          Case{0, 200001, 400000}, Case{1797595340, 20000, 40000},
-                         Case{1797595370, 18000, 300000}}) {
+                         Case{1797595400, 30000, 600000}, Case{1797595370, 18000, 300000}}) {
         EXPECT_EQ(drawn(c.seconds, c.pick_count, c.burger_total),
                   ascending(ranked_tree_draw(c.seconds, c.burger_total, c.pick_count)))
             << "seed " << c.seconds << ", " << c.pick_count << " of " << c.burger_total;
