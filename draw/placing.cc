@@ -7,6 +7,11 @@
 
 #include "draw/word_select.h"
 
+#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
+#define BURGER_DRAW_HAS_WIDE_LANES 1
+#include <immintrin.h>
+#endif
+
 // How draws are placed. Each draw's index says which of the burgers still
 // free it takes, k-th smallest; the indices are all known before any burger
 // is found. The range of burgers is cut into sixteen parts, and the draws
@@ -59,8 +64,9 @@ static_assert(parts == std::size_t{1} << part_bits);
 
 // Sixteen counts, four at a time, in the compiler's portable vectors: SSE2
 // on x86-64, NEON on arm64, and plain words wherever there are no vector
-// registers. Signed, since no count reaches 2^31 and SSE2 compares only
-// signed lanes: unsigned ones cost it two more steps a vector.
+// registers; all sixteen at once on x86-64 processors with AVX-512, in the
+// wide finds below. Signed, since no count reaches 2^31 and SSE2 compares
+// only signed lanes: unsigned ones cost it two more steps a vector.
 using Lanes = std::int32_t __attribute__((vector_size(16)));
 constexpr std::size_t lanes = sizeof(Lanes) / sizeof(std::int32_t);
 constexpr std::size_t vectors = parts / lanes;
@@ -219,12 +225,133 @@ struct Notes {
 
 std::size_t stretches(std::size_t draws) { return (draws + stretch_draws - 1) / stretch_draws; }
 
+#if defined(BURGER_DRAW_HAS_WIDE_LANES)
+// The finds again, for processors with AVX-512: a draw's sixteen 32-bit or
+// thirty-two 16-bit counts fill one 512-bit register, compared with its
+// index in one step into a mask, whose set bits, counted, say where it
+// lands: no sum across the lanes, and no vectors to copy into memory one
+// by one. Each gives what its plain find gives, and is chosen where the
+// processor has the instructions; the tool is built for every x86-64, and
+// the plain finds serve the rest, as they serve every other architecture.
+// Against the plain finds, on AMD Zen 4, each the median of paired runs of
+// the tool, listing included: by the halving, 5*10^6 of 10^7 in 0.90 of the
+// time and 3*10^6 of 10^8 in 0.91 (20 pairs each); on the bitmap, 9*10^6 of
+// 10^7 in 0.87 (20), 5*10^7 of 10^8 in 0.84 and 10^8 of 2^31 - 1 in 0.87
+// (10 each), and 5*10^8 of 2^31 - 1 in 0.98 (3). Not measured on Intel's
+// processors, some of which run slower while they use 512-bit registers.
+#define WIDE_LANES [[gnu::target("avx512f,avx512bw,avx512vl,popcnt")]]
+
+bool wide_lanes_available() {
+    static const bool available =
+        __builtin_cpu_supports("avx512bw") && __builtin_cpu_supports("avx512vl");
+    return available;
+}
+
+// As land(), for all the lanes of `below` at once: gives the lane that a
+// draw lands in, and takes one from every lane above it.
+template <class Lane>
+WIDE_LANES inline Entry land_wide(__m512i& below, Entry draw) {
+    constexpr Entry last_lane = sizeof(__m512i) / sizeof(Lane) - 1;
+    if constexpr (sizeof(Lane) == 2) {
+        const __mmask32 past =
+            _mm512_cmpgt_epi16_mask(below, _mm512_set1_epi16(static_cast<std::int16_t>(draw)));
+        below = _mm512_mask_sub_epi16(below, past, below, _mm512_set1_epi16(1));
+        return last_lane - static_cast<Entry>(__builtin_popcount(past));
+    } else {
+        static_assert(sizeof(Lane) == 4);
+        const __mmask16 past =
+            _mm512_cmpgt_epi32_mask(below, _mm512_set1_epi32(static_cast<std::int32_t>(draw)));
+        below = _mm512_mask_sub_epi32(below, past, below, _mm512_set1_epi32(1));
+        return last_lane - static_cast<Entry>(__builtin_popcount(past));
+    }
+}
+
+// find_groups(), where the groups' starts fill one register.
+template <class Lane, std::size_t groups>
+WIDE_LANES void find_groups_wide(std::span<Entry> draws, const Lane (&start)[groups],
+                                 std::uint16_t* group_of) {
+    static_assert(sizeof start == sizeof(__m512i));
+    __m512i below = _mm512_loadu_si512(start);
+    alignas(64) Lane now[groups];
+    for (std::size_t i = 0; i < draws.size(); ++i) {
+        const Entry draw = draws[i];
+        const Entry group = land_wide<Lane>(below, draw);
+        _mm512_store_si512(now, below);
+        draws[i] = draw - static_cast<Entry>(now[group]);
+        group_of[i] = static_cast<std::uint16_t>(group);
+    }
+}
+
+// The second step of find_pieces(): each draw's piece among the sixteen of
+// its group, whose free burgers below each piece `piece_below` holds, a
+// group to a 256-bit vector.
+WIDE_LANES void find_in_groups_wide(std::span<Entry> draws, __m256i* piece_below,
+                                    std::uint16_t* piece_of) {
+    for (std::size_t i = 0; i < draws.size(); ++i) {
+        const Entry group = piece_of[i];
+        const Entry draw = draws[i];
+        __m256i below = _mm256_load_si256(piece_below + group);
+        const __mmask16 past =
+            _mm256_cmpgt_epi16_mask(below, _mm256_set1_epi16(static_cast<std::int16_t>(draw)));
+        below = _mm256_mask_sub_epi16(below, past, below, _mm256_set1_epi16(1));
+        _mm256_store_si256(piece_below + group, below);
+        const Entry piece = parts - 1 - static_cast<Entry>(__builtin_popcount(past));
+        std::int16_t piece_start;
+        std::memcpy(&piece_start,
+                    reinterpret_cast<const std::int16_t*>(piece_below + group) + piece,
+                    sizeof piece_start);
+        draws[i] = draw - static_cast<Entry>(piece_start);
+        piece_of[i] = static_cast<std::uint16_t>(group * parts + piece);
+    }
+}
+
+// find_parts(), with all sixteen parts in one register, however many have
+// free burgers: those past the last that has any start at the range's end,
+// above every draw, and so each counts the whole range's free burgers, as
+// the entry of `now` past the filled vectors does in find_parts().
+WIDE_LANES void find_parts_wide(std::span<Entry> run, const Entry (&part_start)[parts + 1],
+                                Notes notes, Entry (&drawn_below)[parts + 1]) {
+    __m512i below = _mm512_loadu_si512(part_start);
+    alignas(64) Entry now[parts + 1];
+    _mm512_store_si512(now, below);
+    now[parts] = part_start[parts];
+    for (std::size_t stretch = 0; stretch < stretches(run.size()); ++stretch) {
+        Entry* const drawn_before = notes.drawn_before + stretch * parts;
+        Entry place_base[parts];
+        for (std::size_t m = 0; m < parts; ++m) {
+            const Entry width = part_start[m + 1] - part_start[m];
+            drawn_before[m] = width - (now[m + 1] - now[m]);
+            place_base[m] = width - 1 - drawn_before[m];
+        }
+        const std::size_t first = stretch * stretch_draws;
+        const std::size_t end = std::min(run.size(), first + stretch_draws);
+        for (std::size_t i = first; i < end; ++i) {
+            const Entry draw = run[i];
+            const Entry part = land_wide<std::int32_t>(below, draw);
+            _mm512_store_si512(now, below);
+            --now[parts];
+            const Entry place = place_base[part] - (now[part + 1] - now[part]);
+            const auto note = static_cast<std::uint16_t>(part << place_bits | place);
+            std::memcpy(notes.places + 2 * i, &note, sizeof note);
+            run[i] = draw - now[part];
+        }
+    }
+    for (std::size_t m = 0; m <= parts; ++m) drawn_below[m] = part_start[m] - now[m];
+}
+#endif
+
 // Finds the group of each draw of `draws`, in draw order, among `groups`
 // groups that start at the free burgers `start` gives, in vectors of
 // `Lane`s: leaves in its entry its index among the group's free burgers,
 // and its group in `group_of`. Every start and index must fit a `Lane`.
 template <class Lane, class Vector, std::size_t groups>
 void find_groups(std::span<Entry> draws, const Lane (&start)[groups], std::uint16_t* group_of) {
+#if defined(BURGER_DRAW_HAS_WIDE_LANES)
+    if (wide_lanes_available()) {
+        find_groups_wide<Lane, groups>(draws, start, group_of);
+        return;
+    }
+#endif
     constexpr std::size_t group_vectors = groups * sizeof(Lane) / sizeof(Vector);
     constexpr std::size_t lanes_of = sizeof(Vector) / sizeof(Lane);
     Vector below[group_vectors];
@@ -332,8 +459,9 @@ void starts_of(const Entry (&part_free)[parts], Entry (&part_start)[parts + 1]) 
 template <class Lane, class Vector, std::size_t groups>
 void find_pieces(std::span<Entry> draws, const std::uint8_t* piece_free,
                  std::uint16_t* piece_of) {
-    // The free burgers below each piece of each group, and the groups' own.
-    PieceLanes piece_below[groups][piece_vectors];
+    // The free burgers below each piece of each group, and the groups' own;
+    // a group's pieces aligned as one 256-bit vector, for the wide find.
+    alignas(32) PieceLanes piece_below[groups][piece_vectors];
     alignas(16) Lane group_start[groups];
     Entry below_group = 0;
     for (std::size_t g = 0; g < groups; ++g) {
@@ -348,6 +476,13 @@ void find_pieces(std::span<Entry> draws, const std::uint8_t* piece_free,
         below_group += below;
     }
     find_groups<Lane, Vector, groups>(draws, group_start, piece_of);
+#if defined(BURGER_DRAW_HAS_WIDE_LANES)
+    if (wide_lanes_available()) {
+        static_assert(sizeof piece_below[0] == sizeof(__m256i));
+        find_in_groups_wide(draws, reinterpret_cast<__m256i*>(piece_below), piece_of);
+        return;
+    }
+#endif
     // Each draw's piece, from its group's pieces as they stand when it was
     // drawn: in memory, since they are picked by group.
     for (std::size_t i = 0; i < draws.size(); ++i) {
@@ -450,6 +585,13 @@ Notes notes_in(std::span<Entry> room, std::size_t draws) {
 // each cut, two runs each).
 void cut(std::span<Entry> from, std::span<Entry> to, const Entry (&part_start)[parts + 1],
          Notes notes, Entry (&drawn_below)[parts + 1]) {
+#if defined(BURGER_DRAW_HAS_WIDE_LANES)
+    if (wide_lanes_available()) {
+        find_parts_wide(from, part_start, notes, drawn_below);
+        move_to_parts(from, to, notes, drawn_below);
+        return;
+    }
+#endif
     std::size_t filled = 1;
     while (filled < vectors && part_start[filled * lanes] != part_start[parts]) ++filled;
     using Find = void (*)(std::span<Entry>, const Entry (&)[parts + 1], Notes,

@@ -40,11 +40,16 @@ std::vector<std::uint32_t> lifted_one_by_one(const std::vector<std::uint32_t>& i
 // burgers wider, where each part would have a piece of 256, too many for
 // its count, with as few draws as they take and one fewer, at the top and
 // below a cut, and with every burger drawn; every burger of a range drawn;
-// cuts of the widest range.
+// cuts of the widest range; and cuts whose draws all land in their first
+// part, or fill it and go on into the next, more of them than a cut counts
+// from one start.
 TEST(Placing, MatchesLiftingEachDrawPastTheEarlierOnes) {
     struct Case {
         std::size_t draws;
         std::uint32_t free_burgers;
+        // Each index is drawn below this many where it is set, else below
+        // the burgers free.
+        std::uint32_t lowest = 0;
     };
     const Case cases[] = {
         {1, 1},          {256, 256},   {40, 256},       {40, 257},         {257, 257},
@@ -53,13 +58,15 @@ TEST(Placing, MatchesLiftingEachDrawPastTheEarlierOnes) {
         {8, 2147483647}, {9, 2147483647}, {300, 2147483647}, {2000, 2147483647},
         {500, 1000},     {500, 10000},  {4000, 4000},    {3000, 1000000},   {2, 3},
         {512, 65280},    {511, 65280},  {512, 65296},    {9000, 1000000},   {4097, 4097},
+        {8200, 2147483647, 1000000},    {8200, 100000, 5000},
     };
     std::mt19937 chance(20261219);
     for (const Case c : cases) {
         std::vector<std::uint32_t> indices(c.draws);
         for (std::size_t i = 0; i < c.draws; ++i) {
             const auto free_now = static_cast<std::uint32_t>(c.free_burgers - i);
-            indices[i] = std::uniform_int_distribution<std::uint32_t>(0, free_now - 1)(chance);
+            const std::uint32_t below = c.lowest != 0 ? c.lowest : free_now;
+            indices[i] = std::uniform_int_distribution<std::uint32_t>(0, below - 1)(chance);
         }
         std::vector<std::uint32_t> room(placing_room(c.draws));
         std::copy(indices.begin(), indices.end(), room.begin());
