@@ -17,25 +17,30 @@ static_assert(halving_room_limit + 4 * mebibyte <= 600 * mebibyte);
 }  // namespace
 
 // The rule. Each form's time a pick, alone on the same counts, is in
-// bench/RESULTS.md (bench/draw_forms); the boundaries come from there.
-// - At most half the burgers picked: the halving, in 10 bytes a pick. Its
-//   time grows with the log of the picks, the bitmap's with the log of the
-//   burgers, so the halving is the faster up to an eighth of the burgers or
-//   up to 2^23 picks; past both, the bitmap. Past its room limit, the
-//   bitmap at any share.
+// bench/RESULTS.md (bench/draw_forms); the boundaries come from there and
+// from runs of the whole tool.
+// - At most half the burgers picked: the halving, in 10 bytes a pick, up to
+//   an eighth of the burgers; past that, and past its room limit at any
+//   share, the bitmap. The halving's time grows with the log of the picks,
+//   the bitmap's with the log of the burgers, so with few picks the halving
+//   is the faster. Past an eighth the two draw about as fast alone, but
+//   every byte the halving holds is fresh memory, whose first touch costs
+//   time here, and the bitmap holds under half a byte a burger. Timed as
+//   bench/run times the tool, in turn with shuf (each the median of four to
+//   six rounds), 5*10^6 of 10^7 took 0.13 of shuf's time on the bitmap
+//   against 0.16 by the halving, 2.5*10^6 of 10^7 0.14 against 0.15, and
+//   8*10^6 of 3*10^7 0.12 against 0.16: the halving served them all while
+//   it took every shape up to 2^23 picks.
 // - More picked: the leftovers, in 4 to 16 bytes a burger left over, while
 //   at most a thirty-second of the burgers are left over; past that the
 //   bitmap, which is then the faster.
-// The eighth, the 2^23 picks and the thirty-second tune speed only: any
-// values give the same burgers. They must keep each shape within the
-// memory bound, which the tests hold every form the rule chooses to.
+// The eighth and the thirty-second tune speed only: any values give the
+// same burgers. They must keep each shape within the memory bound, which
+// the tests hold every form the rule chooses to.
 DrawForm choose_draw_form(std::int32_t pick_count, std::int32_t burger_total) {
     const std::int32_t leftover_count = burger_total - pick_count;
     if (pick_count <= leftover_count) {
-        constexpr std::int32_t halving_picks = std::int32_t{1} << 23;
-        const bool halving_faster =
-            pick_count <= burger_total / 8 || pick_count <= halving_picks;
-        return halving_faster &&
+        return pick_count <= burger_total / 8 &&
                        halving_room_bytes(pick_count, burger_total) <= halving_room_limit
                    ? DrawForm::halving
                    : DrawForm::bitmap;
