@@ -576,19 +576,20 @@ Notes notes_in(std::span<Entry> room, std::size_t draws) {
     return {reinterpret_cast<unsigned char*>(room.data()), room.data() + (draws + 1) / 2};
 }
 
-// A cut compares only the vectors of parts up to the last with free
-// burgers: the bitmap's root, and the last node of each of its levels,
-// often have fewer than sixteen children.
+// Finds the part of each draw of `run`, as find_parts() does, in the wide
+// find where the processor has it. The plain find compares only the
+// vectors of parts up to the last with free burgers: the bitmap's root,
+// and the last node of each of its levels, often have fewer than sixteen
+// children.
 // Measured on the root's cuts of 10^8 of 2^31 - 1, in batches of 2^24
 // draws, before its two children had a cut of their own: 5.4 ns a draw
 // against 7.2 to 9.8 for all four vectors (the time stamp counter around
 // each cut, two runs each).
-void cut(std::span<Entry> from, std::span<Entry> to, const Entry (&part_start)[parts + 1],
-         Notes notes, Entry (&drawn_below)[parts + 1]) {
+void find_parts_of(std::span<Entry> run, const Entry (&part_start)[parts + 1], Notes notes,
+                   Entry (&drawn_below)[parts + 1]) {
 #if defined(BURGER_DRAW_HAS_WIDE_LANES)
     if (wide_lanes_available()) {
-        find_parts_wide(from, part_start, notes, drawn_below);
-        move_to_parts(from, to, notes, drawn_below);
+        find_parts_wide(run, part_start, notes, drawn_below);
         return;
     }
 #endif
@@ -598,7 +599,12 @@ void cut(std::span<Entry> from, std::span<Entry> to, const Entry (&part_start)[p
                           Entry (&)[parts + 1]);
     static_assert(vectors == 4);
     constexpr Find finds[vectors] = {find_parts<1>, find_parts<2>, find_parts<3>, find_parts<4>};
-    finds[filled - 1](from, part_start, notes, drawn_below);
+    finds[filled - 1](run, part_start, notes, drawn_below);
+}
+
+void cut(std::span<Entry> from, std::span<Entry> to, const Entry (&part_start)[parts + 1],
+         Notes notes, Entry (&drawn_below)[parts + 1]) {
+    find_parts_of(from, part_start, notes, drawn_below);
     move_to_parts(from, to, notes, drawn_below);
 }
 
