@@ -225,6 +225,33 @@ struct Notes {
 
 std::size_t stretches(std::size_t draws) { return (draws + stretch_draws - 1) / stretch_draws; }
 
+// A find's counts: the free burgers below each of its groups, as its
+// draws land. take() gives the group that a draw lands in, and takes one
+// from below every group above it; store() writes the counts as they
+// stand to `now`, one `Lane` a group.
+// Here in `count` of the compiler's vectors of `Lane`s, of which only the
+// first `filled` are read and kept: the groups past them, if any, have no
+// free burgers.
+template <class Lane, class Vector, std::size_t count, std::size_t filled = count>
+struct VectorCounts {
+    Vector below[count];
+
+    explicit VectorCounts(const void* start) {
+        for (std::size_t v = 0; v < count; ++v) {
+            std::memcpy(&below[v], static_cast<const char*>(start) + v * sizeof(Vector),
+                        sizeof(Vector));
+        }
+    }
+    [[gnu::always_inline]] Entry take(Entry draw) { return land<Lane, filled>(below, draw); }
+    // A vector at a time: copied whole at once, the vectors were kept in
+    // memory too, and the halving's placing took 1.03 to 1.05 its time.
+    [[gnu::always_inline]] void store(void* now) const {
+        for (std::size_t v = 0; v < filled; ++v) {
+            std::memcpy(static_cast<char*>(now) + v * sizeof(Vector), &below[v], sizeof(Vector));
+        }
+    }
+};
+
 #if defined(BURGER_DRAW_HAS_WIDE_LANES)
 // The finds again, for processors with AVX-512: a draw's sixteen 32-bit or
 // thirty-two 16-bit counts fill one 512-bit register, compared with its
@@ -239,6 +266,9 @@ std::size_t stretches(std::size_t draws) { return (draws + stretch_draws - 1) / 
 // 10^7 in 0.87 (20), 5*10^7 of 10^8 in 0.84 and 10^8 of 2^31 - 1 in 0.87
 // (10 each), and 5*10^8 of 2^31 - 1 in 0.98 (3). Not measured on Intel's
 // processors, some of which run slower while they use 512-bit registers.
+// Each wide find runs the body of its plain one, with these counts for the
+// plain ones' vectors: that body is inlined into the wide find, where the
+// AVX-512 instructions may be used, and nowhere else.
 #define WIDE_LANES [[gnu::target("avx512f,avx512bw,avx512vl,popcnt")]]
 
 bool wide_lanes_available() {
@@ -247,103 +277,61 @@ bool wide_lanes_available() {
     return available;
 }
 
-// As land(), for all the lanes of `below` at once: gives the lane that a
-// draw lands in, and takes one from every lane above it.
+// A find's counts, as VectorCounts holds them, all in one 512-bit register.
 template <class Lane>
-WIDE_LANES inline Entry land_wide(__m512i& below, Entry draw) {
-    constexpr Entry last_lane = sizeof(__m512i) / sizeof(Lane) - 1;
-    if constexpr (sizeof(Lane) == 2) {
-        const __mmask32 past =
-            _mm512_cmpgt_epi16_mask(below, _mm512_set1_epi16(static_cast<std::int16_t>(draw)));
-        below = _mm512_mask_sub_epi16(below, past, below, _mm512_set1_epi16(1));
-        return last_lane - static_cast<Entry>(__builtin_popcount(past));
-    } else {
-        static_assert(sizeof(Lane) == 4);
-        const __mmask16 past =
-            _mm512_cmpgt_epi32_mask(below, _mm512_set1_epi32(static_cast<std::int32_t>(draw)));
-        below = _mm512_mask_sub_epi32(below, past, below, _mm512_set1_epi32(1));
-        return last_lane - static_cast<Entry>(__builtin_popcount(past));
-    }
-}
+struct WideCounts {
+    static constexpr Entry last_lane = sizeof(__m512i) / sizeof(Lane) - 1;
+    __m512i below;
 
-// find_groups(), where the groups' starts fill one register.
-template <class Lane, std::size_t groups>
-WIDE_LANES void find_groups_wide(std::span<Entry> draws, const Lane (&start)[groups],
-                                 std::uint16_t* group_of) {
-    static_assert(sizeof start == sizeof(__m512i));
-    __m512i below = _mm512_loadu_si512(start);
+    WIDE_LANES Entry take(Entry draw) {
+        if constexpr (sizeof(Lane) == 2) {
+            const __mmask32 past =
+                _mm512_cmpgt_epi16_mask(below, _mm512_set1_epi16(static_cast<std::int16_t>(draw)));
+            below = _mm512_mask_sub_epi16(below, past, below, _mm512_set1_epi16(1));
+            return last_lane - static_cast<Entry>(__builtin_popcount(past));
+        } else {
+            static_assert(sizeof(Lane) == 4);
+            const __mmask16 past =
+                _mm512_cmpgt_epi32_mask(below, _mm512_set1_epi32(static_cast<std::int32_t>(draw)));
+            below = _mm512_mask_sub_epi32(below, past, below, _mm512_set1_epi32(1));
+            return last_lane - static_cast<Entry>(__builtin_popcount(past));
+        }
+    }
+    WIDE_LANES void store(void* now) const { _mm512_store_si512(now, below); }
+};
+#endif
+
+// Finds the group of each draw of `draws`, in draw order, among `groups`
+// groups whose starts, counted in free burgers, `counts` holds: leaves in
+// its entry its index among the group's free burgers, and its group in
+// `group_of`.
+template <class Lane, std::size_t groups, class Counts>
+[[gnu::always_inline]] inline void find_groups_by(Counts& counts, std::span<Entry> draws,
+                                                  std::uint16_t* group_of) {
+    // As in find_parts_by(), the counts after each draw, read back from
+    // memory for the group it lands in.
     alignas(64) Lane now[groups];
     for (std::size_t i = 0; i < draws.size(); ++i) {
         const Entry draw = draws[i];
-        const Entry group = land_wide<Lane>(below, draw);
-        _mm512_store_si512(now, below);
+        const Entry group = counts.take(draw);
+        counts.store(now);
         draws[i] = draw - static_cast<Entry>(now[group]);
         group_of[i] = static_cast<std::uint16_t>(group);
     }
 }
 
-// The second step of find_pieces(): each draw's piece among the sixteen of
-// its group, whose free burgers below each piece `piece_below` holds, a
-// group to a 256-bit vector.
-WIDE_LANES void find_in_groups_wide(std::span<Entry> draws, __m256i* piece_below,
-                                    std::uint16_t* piece_of) {
-    for (std::size_t i = 0; i < draws.size(); ++i) {
-        const Entry group = piece_of[i];
-        const Entry draw = draws[i];
-        __m256i below = _mm256_load_si256(piece_below + group);
-        const __mmask16 past =
-            _mm256_cmpgt_epi16_mask(below, _mm256_set1_epi16(static_cast<std::int16_t>(draw)));
-        below = _mm256_mask_sub_epi16(below, past, below, _mm256_set1_epi16(1));
-        _mm256_store_si256(piece_below + group, below);
-        const Entry piece = parts - 1 - static_cast<Entry>(__builtin_popcount(past));
-        std::int16_t piece_start;
-        std::memcpy(&piece_start,
-                    reinterpret_cast<const std::int16_t*>(piece_below + group) + piece,
-                    sizeof piece_start);
-        draws[i] = draw - static_cast<Entry>(piece_start);
-        piece_of[i] = static_cast<std::uint16_t>(group * parts + piece);
-    }
-}
-
-// find_parts(), with all sixteen parts in one register, however many have
-// free burgers: those past the last that has any start at the range's end,
-// above every draw, and so each counts the whole range's free burgers, as
-// the entry of `now` past the filled vectors does in find_parts().
-WIDE_LANES void find_parts_wide(std::span<Entry> run, const Entry (&part_start)[parts + 1],
-                                Notes notes, Entry (&drawn_below)[parts + 1]) {
-    __m512i below = _mm512_loadu_si512(part_start);
-    alignas(64) Entry now[parts + 1];
-    _mm512_store_si512(now, below);
-    now[parts] = part_start[parts];
-    for (std::size_t stretch = 0; stretch < stretches(run.size()); ++stretch) {
-        Entry* const drawn_before = notes.drawn_before + stretch * parts;
-        Entry place_base[parts];
-        for (std::size_t m = 0; m < parts; ++m) {
-            const Entry width = part_start[m + 1] - part_start[m];
-            drawn_before[m] = width - (now[m + 1] - now[m]);
-            place_base[m] = width - 1 - drawn_before[m];
-        }
-        const std::size_t first = stretch * stretch_draws;
-        const std::size_t end = std::min(run.size(), first + stretch_draws);
-        for (std::size_t i = first; i < end; ++i) {
-            const Entry draw = run[i];
-            const Entry part = land_wide<std::int32_t>(below, draw);
-            _mm512_store_si512(now, below);
-            --now[parts];
-            const Entry place = place_base[part] - (now[part + 1] - now[part]);
-            const auto note = static_cast<std::uint16_t>(part << place_bits | place);
-            std::memcpy(notes.places + 2 * i, &note, sizeof note);
-            run[i] = draw - now[part];
-        }
-    }
-    for (std::size_t m = 0; m <= parts; ++m) drawn_below[m] = part_start[m] - now[m];
+#if defined(BURGER_DRAW_HAS_WIDE_LANES)
+template <class Lane, std::size_t groups>
+WIDE_LANES void find_groups_wide(std::span<Entry> draws, const Lane (&start)[groups],
+                                 std::uint16_t* group_of) {
+    static_assert(sizeof start == sizeof(__m512i));
+    WideCounts<Lane> counts{_mm512_loadu_si512(start)};
+    find_groups_by<Lane, groups>(counts, draws, group_of);
 }
 #endif
 
-// Finds the group of each draw of `draws`, in draw order, among `groups`
-// groups that start at the free burgers `start` gives, in vectors of
-// `Lane`s: leaves in its entry its index among the group's free burgers,
-// and its group in `group_of`. Every start and index must fit a `Lane`.
+// find_groups_by(), for groups that start at the free burgers `start`
+// gives, in vectors of `Lane`s. Every start and index must fit a `Lane`.
 template <class Lane, class Vector, std::size_t groups>
 void find_groups(std::span<Entry> draws, const Lane (&start)[groups], std::uint16_t* group_of) {
 #if defined(BURGER_DRAW_HAS_WIDE_LANES)
@@ -352,53 +340,26 @@ void find_groups(std::span<Entry> draws, const Lane (&start)[groups], std::uint1
         return;
     }
 #endif
-    constexpr std::size_t group_vectors = groups * sizeof(Lane) / sizeof(Vector);
-    constexpr std::size_t lanes_of = sizeof(Vector) / sizeof(Lane);
-    Vector below[group_vectors];
-    for (std::size_t v = 0; v < group_vectors; ++v) {
-        std::memcpy(&below[v], start + v * lanes_of, sizeof(Vector));
-    }
-    // As in find_parts(), the counts after each draw, read back from memory
-    // for the group it lands in, and copied a vector at a time: copied whole
-    // at once, the vectors were kept in memory too, and the halving's
-    // placing took 1.03 to 1.05 its time.
-    alignas(16) Lane now[groups];
-    for (std::size_t i = 0; i < draws.size(); ++i) {
-        const Entry draw = draws[i];
-        const Entry group = land<Lane, group_vectors>(below, draw);
-        for (std::size_t v = 0; v < group_vectors; ++v) {
-            std::memcpy(now + v * lanes_of, &below[v], sizeof(Vector));
-        }
-        draws[i] = draw - static_cast<Entry>(now[group]);
-        group_of[i] = static_cast<std::uint16_t>(group);
-    }
+    VectorCounts<Lane, Vector, groups * sizeof(Lane) / sizeof(Vector)> counts(start);
+    find_groups_by<Lane, groups>(counts, draws, group_of);
 }
 
 // Finds the part of each draw of `run`, in draw order, and leaves in its
 // entry its index among the part's free burgers, with its part and its
 // place in `notes`.
 // `part_start` holds where each part starts in the range, and where the
-// range ends; the parts past the first `filled` vectors of them have no
-// free burgers. Gives in `drawn_below` the draws that landed below each
-// part, and below the end.
-template <std::size_t filled>
-void find_parts(std::span<Entry> run, const Entry (&part_start)[parts + 1], Notes notes,
-                Entry (&drawn_below)[parts + 1]) {
-    // The parts with free burgers, and the entry of `now` past them.
-    constexpr std::size_t end_part = filled * lanes;
-    // The free burgers below each part, kept in registers by the compiler
-    // only while each vector is set whole: set lane by lane, they lived in
-    // memory, and each draw waited on the last one's store, 5.5 ns a draw
-    // against 3.5 on this machine.
-    Lanes below[vectors];
-    for (std::size_t v = 0; v < vectors; ++v) {
-        std::memcpy(&below[v], part_start + v * lanes, sizeof(Lanes));
-    }
+// range ends; `counts` holds the same starts, and the parts from
+// `end_part` on have no free burgers. Gives in `drawn_below` the draws
+// that landed below each part, and below the end.
+template <std::size_t end_part, class Counts>
+[[gnu::always_inline]] inline void find_parts_by(Counts& counts, std::span<Entry> run,
+                                                 const Entry (&part_start)[parts + 1],
+                                                 Notes notes, Entry (&drawn_below)[parts + 1]) {
     // The counts as they stand after each draw, read back from memory for
     // the part a draw lands in and the next: cheaper than picking lanes out
     // of the vectors. The one past the parts with free burgers is the free
     // burgers of the whole range.
-    alignas(16) Entry now[parts + 1];
+    alignas(64) Entry now[parts + 1];
     now[end_part] = part_start[parts];
     for (std::size_t stretch = 0; stretch < stretches(run.size()); ++stretch) {
         Entry* const drawn_before = notes.drawn_before + stretch * parts;
@@ -406,9 +367,7 @@ void find_parts(std::span<Entry> run, const Entry (&part_start)[parts + 1], Note
         // width less its free burgers, less one, and less the part's draws
         // before the stretch.
         Entry place_base[parts];
-        for (std::size_t v = 0; v < filled; ++v) {
-            std::memcpy(now + v * lanes, &below[v], sizeof(Lanes));
-        }
+        counts.store(now);
         for (std::size_t m = 0; m < end_part; ++m) {
             const Entry width = part_start[m + 1] - part_start[m];
             drawn_before[m] = width - (now[m + 1] - now[m]);
@@ -419,10 +378,8 @@ void find_parts(std::span<Entry> run, const Entry (&part_start)[parts + 1], Note
         const std::size_t end = std::min(run.size(), first + stretch_draws);
         for (std::size_t i = first; i < end; ++i) {
             const Entry draw = run[i];
-            const Entry part = land<std::int32_t, filled>(below, draw);
-            for (std::size_t v = 0; v < filled; ++v) {
-                std::memcpy(now + v * lanes, &below[v], sizeof(Lanes));
-            }
+            const Entry part = counts.take(draw);
+            counts.store(now);
             --now[end_part];
             const Entry place = place_base[part] - (now[part + 1] - now[part]);
             const auto note = static_cast<std::uint16_t>(part << place_bits | place);
@@ -434,6 +391,29 @@ void find_parts(std::span<Entry> run, const Entry (&part_start)[parts + 1], Note
         drawn_below[m] = part_start[m] - now[std::min(m, end_part)];
     }
 }
+
+// find_parts_by(), for parts with free burgers in only the first `filled`
+// vectors of them. The counts stay in registers only while each vector is
+// set whole: set lane by lane, they lived in memory, and each draw waited
+// on the last one's store, 5.5 ns a draw against 3.5 on this machine.
+template <std::size_t filled>
+void find_parts(std::span<Entry> run, const Entry (&part_start)[parts + 1], Notes notes,
+                Entry (&drawn_below)[parts + 1]) {
+    VectorCounts<std::int32_t, Lanes, vectors, filled> counts(part_start);
+    find_parts_by<filled * lanes>(counts, run, part_start, notes, drawn_below);
+}
+
+#if defined(BURGER_DRAW_HAS_WIDE_LANES)
+// find_parts_by(), with all sixteen parts in one register, however many
+// have free burgers: those past the last that has any start at the range's
+// end, above every draw, and so each keeps the whole range's free burgers,
+// as the entry of `now` past the parts does.
+WIDE_LANES void find_parts_wide(std::span<Entry> run, const Entry (&part_start)[parts + 1],
+                                Notes notes, Entry (&drawn_below)[parts + 1]) {
+    WideCounts<std::int32_t> counts{_mm512_loadu_si512(part_start)};
+    find_parts_by<parts>(counts, run, part_start, notes, drawn_below);
+}
+#endif
 
 // Where each of sixteen parts as even as can be starts in a range `width`
 // burgers wide, and where the last ends.
@@ -449,6 +429,45 @@ void starts_of(const Entry (&part_free)[parts], Entry (&part_start)[parts + 1]) 
     part_start[0] = 0;
     for (std::size_t m = 0; m < parts; ++m) part_start[m + 1] = part_start[m] + part_free[m];
 }
+
+// The second step of finding each draw's piece: its piece among the
+// sixteen of the group that `piece_of` holds for it, from the group's
+// pieces as they stand when it was drawn, which `piece_below` holds a
+// group to 256 bits. `take_piece` finds it, as a find's counts take() a
+// draw, in the group's counts in memory, since they are picked by group.
+template <auto take_piece>
+[[gnu::always_inline]] inline void find_in_groups_by(std::span<Entry> draws,
+                                                     PieceLanes (*piece_below)[piece_vectors],
+                                                     std::uint16_t* piece_of) {
+    for (std::size_t i = 0; i < draws.size(); ++i) {
+        const Entry group = piece_of[i];
+        PieceLanes(&below)[piece_vectors] = piece_below[group];
+        const Entry piece = take_piece(below, draws[i]);
+        std::int16_t piece_start;
+        std::memcpy(&piece_start, reinterpret_cast<const std::int16_t*>(below) + piece,
+                    sizeof piece_start);
+        draws[i] -= static_cast<Entry>(piece_start);
+        piece_of[i] = static_cast<std::uint16_t>(group * parts + piece);
+    }
+}
+
+#if defined(BURGER_DRAW_HAS_WIDE_LANES)
+WIDE_LANES inline Entry take_piece_wide(PieceLanes (&below)[piece_vectors], Entry draw) {
+    static_assert(sizeof below == sizeof(__m256i));
+    auto* const group = reinterpret_cast<__m256i*>(below);
+    const __m256i counts = _mm256_load_si256(group);
+    const __mmask16 past =
+        _mm256_cmpgt_epi16_mask(counts, _mm256_set1_epi16(static_cast<std::int16_t>(draw)));
+    _mm256_store_si256(group, _mm256_mask_sub_epi16(counts, past, counts, _mm256_set1_epi16(1)));
+    return parts - 1 - static_cast<Entry>(__builtin_popcount(past));
+}
+
+WIDE_LANES void find_in_groups_wide(std::span<Entry> draws,
+                                    PieceLanes (*piece_below)[piece_vectors],
+                                    std::uint16_t* piece_of) {
+    find_in_groups_by<take_piece_wide>(draws, piece_below, piece_of);
+}
+#endif
 
 // Finds each draw's piece among the sixteen pieces of each of `groups`
 // groups, whose free burgers `piece_free` gives, group by group: first its
@@ -478,23 +497,12 @@ void find_pieces(std::span<Entry> draws, const std::uint8_t* piece_free,
     find_groups<Lane, Vector, groups>(draws, group_start, piece_of);
 #if defined(BURGER_DRAW_HAS_WIDE_LANES)
     if (wide_lanes_available()) {
-        static_assert(sizeof piece_below[0] == sizeof(__m256i));
-        find_in_groups_wide(draws, reinterpret_cast<__m256i*>(piece_below), piece_of);
+        find_in_groups_wide(draws, piece_below, piece_of);
         return;
     }
 #endif
-    // Each draw's piece, from its group's pieces as they stand when it was
-    // drawn: in memory, since they are picked by group.
-    for (std::size_t i = 0; i < draws.size(); ++i) {
-        const Entry group = piece_of[i];
-        PieceLanes(&below)[piece_vectors] = piece_below[group];
-        const Entry piece = land<std::int16_t, piece_vectors>(below, draws[i]);
-        std::int16_t piece_start;
-        std::memcpy(&piece_start, reinterpret_cast<const std::int16_t*>(below) + piece,
-                    sizeof piece_start);
-        draws[i] -= static_cast<Entry>(piece_start);
-        piece_of[i] = static_cast<std::uint16_t>(group * parts + piece);
-    }
+    find_in_groups_by<land<std::int16_t, piece_vectors, PieceLanes, piece_vectors>>(
+        draws, piece_below, piece_of);
 }
 
 // Settles the draws of a range at most pieced_width wide, all free before
@@ -576,7 +584,7 @@ Notes notes_in(std::span<Entry> room, std::size_t draws) {
     return {reinterpret_cast<unsigned char*>(room.data()), room.data() + (draws + 1) / 2};
 }
 
-// Finds the part of each draw of `run`, as find_parts() does, in the wide
+// Finds the part of each draw of `run`, as find_parts_by() does, in the wide
 // find where the processor has it. The plain find compares only the
 // vectors of parts up to the last with free burgers: the bitmap's root,
 // and the last node of each of its levels, often have fewer than sixteen
