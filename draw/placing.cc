@@ -9,6 +9,7 @@
 
 #if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
 #define BURGER_DRAW_HAS_WIDE_LANES 1
+#include <cpuid.h>
 #include <immintrin.h>
 #endif
 
@@ -269,11 +270,30 @@ struct VectorCounts {
 // Each wide find runs the body of its plain one, with these counts for the
 // plain ones' vectors: that body is inlined into the wide find, where the
 // AVX-512 instructions may be used, and nowhere else.
-#define WIDE_LANES [[gnu::target("avx512f,avx512bw,avx512vl,popcnt")]]
+#define WIDE_LANES [[gnu::target("avx512f,avx512bw,avx512vl")]]
+
+// Whether the processor has the wide finds' instructions, and the system
+// keeps the opmask and 512-bit registers (bits 1, 2, 5, 6 and 7 of XCR0).
+// Asked here, once a find runs, rather than by __builtin_cpu_supports():
+// that links libgcc's probe of every feature, which runs at every start
+// and asks CPUID some twenty times, each a trap to the hypervisor on a
+// virtual machine. Picking 3 of 2^31 - 1 took 1.28 ms with it against
+// 1.16 ms before the wide finds (the medians of 2000 runs in turn, here,
+// where one CPUID takes 5.8 us).
+bool probe_wide_lanes() {
+    unsigned eax, ebx, ecx, edx;
+    if (__get_cpuid(1, &eax, &ebx, &ecx, &edx) == 0) return false;
+    if ((ecx & bit_OSXSAVE) == 0) return false;
+    unsigned saved, saved_high;
+    asm("xgetbv" : "=a"(saved), "=d"(saved_high) : "c"(0));
+    if ((saved & 0xE6) != 0xE6) return false;
+    if (__get_cpuid_count(7, 0, &eax, &ebx, &ecx, &edx) == 0) return false;
+    const unsigned wanted = bit_AVX512F | bit_AVX512BW | bit_AVX512VL;
+    return (ebx & wanted) == wanted;
+}
 
 bool wide_lanes_available() {
-    static const bool available =
-        __builtin_cpu_supports("avx512bw") && __builtin_cpu_supports("avx512vl");
+    static const bool available = probe_wide_lanes();
     return available;
 }
 
@@ -680,13 +700,21 @@ void find_draw_words(std::span<std::uint32_t> draws,
     find_pieces<std::int16_t, PieceLanes, word_groups>(draws, word_free.data(), word_of.data());
 }
 
+bool placing_uses_wide_lanes() {
+#if defined(BURGER_DRAW_HAS_WIDE_LANES)
+    return wide_lanes_available();
+#else
+    return false;
+#endif
+}
+
 // The draws, as many entries again that each cut moves them into, and
 // the notes of a cut.
 std::size_t placing_room(std::size_t draws) { return 2 * draws + cut_notes_room(draws); }
 
 void place_draws(std::span<std::uint32_t> room, std::size_t draws,
                  std::uint32_t free_burgers) {
-    with_fastest_select([&](auto select) {
+    with_fastest_select(draws, [&](auto select) {
         place(select, room.first(draws), room.subspan(draws, draws), true, 0, free_burgers,
               notes_in(room.subspan(2 * draws), draws));
     });

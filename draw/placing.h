@@ -22,6 +22,11 @@ std::size_t placing_room(std::size_t draws);
 void place_draws(std::span<std::uint32_t> room, std::size_t draws,
                  std::uint32_t free_burgers);
 
+// Whether draws are placed here with AVX-512: on x86-64 processors that
+// have it, where the system keeps its registers. The burgers are the same
+// either way.
+bool placing_uses_wide_lanes();
+
 // A cut, for a form that keeps its own counts of the free burgers of each
 // of sixteen parts, and places its draws in them itself.
 inline constexpr std::size_t cut_parts = 16;

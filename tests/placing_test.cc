@@ -76,6 +76,19 @@ TEST(Placing, MatchesLiftingEachDrawPastTheEarlierOnes) {
     }
 }
 
+// The tool asks the processor itself whether it has AVX-512; libgcc's
+// probe is the second opinion. Where they agree, the tests above ran the
+// AVX-512 finds on every processor that has them.
+TEST(Placing, TakesAvx512WhereTheProcessorHasIt) {
+#if defined(__x86_64__)
+    const bool has_it = __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw") &&
+                        __builtin_cpu_supports("avx512vl");
+#else
+    const bool has_it = false;
+#endif
+    EXPECT_EQ(placing_uses_wide_lanes(), has_it);
+}
+
 }  // namespace
 
 namespace {
