@@ -389,7 +389,7 @@ bool draw_on_bitmap(std::int32_t pick_count, std::int32_t burger_total,
     for (std::int32_t drawn = 0; drawn < pick_count;) {
         const auto size = static_cast<std::size_t>(
             std::min<std::int32_t>(static_cast<std::int32_t>(sizes.batch), pick_count - drawn));
-        with_fastest_select([&](auto select) {
+        with_fastest_select(static_cast<std::size_t>(pick_count), [&](auto select) {
             if (root_of_two) {
                 constexpr std::size_t chunk_size = 4096;
                 std::uint32_t drawn_below[fan_out + 1];

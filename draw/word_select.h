@@ -3,11 +3,13 @@
 // that keep burgers as bits: takes the word and a rank, gives the bit's
 // position. Requires the word to have more set bits than the rank.
 // with_fastest_select() hands its caller the fastest way this processor
-// has, as an object to call; every way gives the same bit. count_bits()
+// has for a draw of so many draws, as an object to call; every way gives
+// the same bit. count_bits()
 // counts a word's set bits the same way on every processor.
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 
 namespace word_select_detail {
@@ -86,16 +88,23 @@ struct DepositSelect {
 bool bit_deposit_is_fast();
 #endif
 
-// Calls `body` with a select object, the fastest this processor has. Each
-// select waits on the last one's bit, so its latency counts: by deposit
-// against counting, 5*10^6 of 10^7 drawn by the halving in 126 ms against
-// 155, 9.4*10^6 of 10^7 on the bitmap in 249 against 280, 6.7*10^7 of
-// 2^31 - 1 in 3.73 s against 4.31 (bench/draw_forms, AMD EPYC Zen 3, the
-// least of eight runs, two at the largest).
+// Calls `body` with a select object, the fastest this processor has for a
+// draw of `draws` draws. Each select waits on the last one's bit, so its
+// latency counts: by deposit against counting, 5*10^6 of 10^7 drawn by the
+// halving in 126 ms against 155, 9.4*10^6 of 10^7 on the bitmap in 249
+// against 280, 6.7*10^7 of 2^31 - 1 in 3.73 s against 4.31 (bench/draw_forms,
+// AMD EPYC Zen 3, the least of eight runs, two at the largest).
+// A draw of fewer than select_probe_draws counts: asking the processor
+// whether its deposit is fast takes three CPUID steps, each a trap to the
+// hypervisor on a virtual machine, 21 us here against some 6 ns a draw
+// that the deposit saves. Picking 3 of 2^31 - 1 took 0.607 ms without
+// asking against 0.628 (the medians of 2000 runs in turn).
+inline constexpr std::size_t select_probe_draws = 4096;
+
 template <class Body>
-void with_fastest_select(Body&& body) {
+void with_fastest_select(std::size_t draws, Body&& body) {
 #if defined(BURGER_DRAW_HAS_BIT_DEPOSIT)
-    if (bit_deposit_is_fast()) {
+    if (draws >= select_probe_draws && bit_deposit_is_fast()) {
         body(DepositSelect{});
         return;
     }
