@@ -4,8 +4,8 @@
 // position. Requires the word to have more set bits than the rank.
 // with_fastest_select() hands its caller the fastest way this processor
 // has for a draw of so many draws, as an object to call; every way gives
-// the same bit. count_bits()
-// counts a word's set bits the same way on every processor.
+// the same bit. count_bits() counts a word's set bits the same way on
+// every processor.
 #pragma once
 
 #include <array>
@@ -102,7 +102,7 @@ bool bit_deposit_is_fast();
 inline constexpr std::size_t select_probe_draws = 4096;
 
 template <class Body>
-void with_fastest_select(std::size_t draws, Body&& body) {
+void with_fastest_select([[maybe_unused]] std::size_t draws, Body&& body) {
 #if defined(BURGER_DRAW_HAS_BIT_DEPOSIT)
     if (draws >= select_probe_draws && bit_deposit_is_fast()) {
         body(DepositSelect{});
