@@ -10,12 +10,25 @@
 // benchmark machine's does, a fresh 2 MiB page cost 1.2-2.6 ms a MiB at
 // first touch against 0.7 for 4 KiB pages, and 10^8 of 2147483647 took
 // 0.87-0.94 of the time on small pages that it took on large ones.
+//
+// Every form touches the whole of each room it asks for, so on Linux the
+// pages of a large room are set up as it is obtained, in one call, rather
+// than one fault at a time as they are first touched: each fault is a trap
+// into the kernel, and on a virtual machine the trap costs more. Measured
+// in pairs of runs in turn on one core, 10^8 of 2147483647 took 0.95 of the
+// time (kernel time 0.30 s against 0.46, 8 pairs) and 5*10^8 0.95 (3);
+// rooms of a few MiB, as at 10^7 burgers, gained nothing measurable.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
 #include <memory>
+
+#if defined(__linux__)
+#include <sys/mman.h>
+#include <unistd.h>
+#endif
 
 struct ReleaseRoom {
     void operator()(void* memory) const { std::free(memory); }
@@ -24,16 +37,43 @@ struct ReleaseRoom {
 template <class T>
 using Room = std::unique_ptr<T[], ReleaseRoom>;
 
+namespace room_detail {
+
+// Sets up the whole pages of the `bytes` at `start`, where the system can
+// and the room is large enough to gain by it: below a MiB there are too few
+// faults to save. Where it cannot, nothing changes: the pages come as they
+// are touched.
+inline void set_up_pages([[maybe_unused]] void* start, [[maybe_unused]] std::size_t bytes) {
+#if defined(__linux__) && defined(MADV_POPULATE_WRITE)
+    constexpr std::size_t smallest = std::size_t{1} << 20;
+    const long page = sysconf(_SC_PAGESIZE);
+    if (bytes < smallest || page <= 0) return;
+    const auto page_mask = static_cast<std::uintptr_t>(page) - 1;
+    const auto at = reinterpret_cast<std::uintptr_t>(start);
+    const std::uintptr_t first = (at + page_mask) & ~page_mask;
+    const std::uintptr_t end = (at + bytes) & ~page_mask;
+    if (end > first) madvise(reinterpret_cast<void*>(first), end - first, MADV_POPULATE_WRITE);
+#endif
+}
+
+template <class T>
+Room<T> set_up(T* room, std::size_t count) {
+    if (room != nullptr) set_up_pages(room, count * sizeof(T));
+    return Room<T>(room);
+}
+
+}  // namespace room_detail
+
 // Room for `count` entries, uninitialised; null when it cannot be had.
 template <class T>
 Room<T> obtain_room(std::size_t count) {
     if (count > SIZE_MAX / sizeof(T)) return Room<T>();
-    return Room<T>(static_cast<T*>(std::malloc(count * sizeof(T))));
+    return room_detail::set_up(static_cast<T*>(std::malloc(count * sizeof(T))), count);
 }
 
-// Room for `count` entries, all zero: fresh pages from the system cost
-// nothing until they are touched.
+// Room for `count` entries, all zero: calloc clears none of the fresh
+// pages it takes from the system, which come zero.
 template <class T>
 Room<T> obtain_zeroed_room(std::size_t count) {
-    return Room<T>(static_cast<T*>(std::calloc(count, sizeof(T))));
+    return room_detail::set_up(static_cast<T*>(std::calloc(count, sizeof(T))), count);
 }
