@@ -46,8 +46,9 @@ namespace room_detail {
 inline void set_up_pages([[maybe_unused]] void* start, [[maybe_unused]] std::size_t bytes) {
 #if defined(__linux__) && defined(MADV_POPULATE_WRITE)
     constexpr std::size_t smallest = std::size_t{1} << 20;
+    if (bytes < smallest) return;
     const long page = sysconf(_SC_PAGESIZE);
-    if (bytes < smallest || page <= 0) return;
+    if (page <= 0) return;
     const auto page_mask = static_cast<std::uintptr_t>(page) - 1;
     const auto at = reinterpret_cast<std::uintptr_t>(start);
     const std::uintptr_t first = (at + page_mask) & ~page_mask;
