@@ -368,26 +368,33 @@ void find_groups(std::span<Entry> draws, const Lane (&start)[groups], std::uint1
 // entry its index among the part's free burgers, with its part and its
 // place in `notes`.
 // `part_start` holds where each part starts in the range, and where the
-// range ends; `counts` holds the same starts, and the parts from
-// `end_part` on have no free burgers. Gives in `drawn_below` the draws
-// that landed below each part, and below the end.
+// range ends; `counts` holds where each part ends, from part_start[1] on,
+// and the parts from `end_part` on have no free burgers. Gives in
+// `drawn_below` the draws that landed below each part, and below the end.
 template <std::size_t end_part, class Counts>
 [[gnu::always_inline]] inline void find_parts_by(Counts& counts, std::span<Entry> run,
                                                  const Entry (&part_start)[parts + 1],
                                                  Notes notes, Entry (&drawn_below)[parts + 1]) {
     // The counts as they stand after each draw, read back from memory for
     // the part a draw lands in and the next: cheaper than picking lanes out
-    // of the vectors. The one past the parts with free burgers is the free
-    // burgers of the whole range.
-    alignas(64) Entry now[parts + 1];
-    now[end_part] = part_start[parts];
+    // of the vectors. The counts are of the parts' ends, now[m + 1] for part
+    // m, so that the last part's end is among them, and the first part's
+    // start, now[0], never changes. Kept apart, the end of the range, one
+    // free burger fewer at every draw, was written back at every draw, four of
+    // the 33 instructions a draw of the AVX-512 find: with the ends, 5*10^6 and 9*10^6 of
+    // 10^7 took 0.98 to 0.99 of the time, as did 10^8 of 2^31 - 1 (the
+    // medians of 30 to 60 pairs of runs of the tool, and of 8). The ends
+    // are stored whole, at a boundary of 64 bytes.
+    alignas(64) Entry bounds[2 * parts];
+    Entry* const now = bounds + parts - 1;
+    now[0] = 0;
     for (std::size_t stretch = 0; stretch < stretches(run.size()); ++stretch) {
         Entry* const drawn_before = notes.drawn_before + stretch * parts;
         // A draw's place among its part's draws of the stretch is the part's
         // width less its free burgers, less one, and less the part's draws
         // before the stretch.
         Entry place_base[parts];
-        counts.store(now);
+        counts.store(now + 1);
         for (std::size_t m = 0; m < end_part; ++m) {
             const Entry width = part_start[m + 1] - part_start[m];
             drawn_before[m] = width - (now[m + 1] - now[m]);
@@ -398,9 +405,10 @@ template <std::size_t end_part, class Counts>
         const std::size_t end = std::min(run.size(), first + stretch_draws);
         for (std::size_t i = first; i < end; ++i) {
             const Entry draw = run[i];
-            const Entry part = counts.take(draw);
-            counts.store(now);
-            --now[end_part];
+            // The lane of the last end at or below the draw is that of the
+            // part before the one it lands in; none, at the first part.
+            const Entry part = counts.take(draw) + 1;
+            counts.store(now + 1);
             const Entry place = place_base[part] - (now[part + 1] - now[part]);
             const auto note = static_cast<std::uint16_t>(part << place_bits | place);
             std::memcpy(notes.places + 2 * i, &note, sizeof note);
@@ -419,18 +427,17 @@ template <std::size_t end_part, class Counts>
 template <std::size_t filled>
 void find_parts(std::span<Entry> run, const Entry (&part_start)[parts + 1], Notes notes,
                 Entry (&drawn_below)[parts + 1]) {
-    VectorCounts<std::int32_t, Lanes, vectors, filled> counts(part_start);
+    VectorCounts<std::int32_t, Lanes, vectors, filled> counts(part_start + 1);
     find_parts_by<filled * lanes>(counts, run, part_start, notes, drawn_below);
 }
 
 #if defined(BURGER_DRAW_HAS_WIDE_LANES)
 // find_parts_by(), with all sixteen parts in one register, however many
-// have free burgers: those past the last that has any start at the range's
-// end, above every draw, and so each keeps the whole range's free burgers,
-// as the entry of `now` past the parts does.
+// have free burgers: those past the last that has any end at the range's
+// end, above every draw, and so each keeps the whole range's free burgers.
 WIDE_LANES void find_parts_wide(std::span<Entry> run, const Entry (&part_start)[parts + 1],
                                 Notes notes, Entry (&drawn_below)[parts + 1]) {
-    WideCounts<std::int32_t> counts{_mm512_loadu_si512(part_start)};
+    WideCounts<std::int32_t> counts{_mm512_loadu_si512(part_start + 1)};
     find_parts_by<parts>(counts, run, part_start, notes, drawn_below);
 }
 #endif
