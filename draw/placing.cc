@@ -270,7 +270,7 @@ struct VectorCounts {
 // Each wide find runs the body of its plain one, with these counts for the
 // plain ones' vectors: that body is inlined into the wide find, where the
 // AVX-512 instructions may be used, and nowhere else.
-#define WIDE_LANES [[gnu::target("avx512f,avx512bw,avx512vl")]]
+#define WIDE_LANES [[gnu::target("avx512f,avx512bw,avx512dq,avx512vl")]]
 
 // Whether the processor has the wide finds' instructions, and the system
 // keeps the opmask and 512-bit registers (bits 1, 2, 5, 6 and 7 of XCR0).
@@ -288,7 +288,7 @@ bool probe_wide_lanes() {
     asm("xgetbv" : "=a"(saved), "=d"(saved_high) : "c"(0));
     if ((saved & 0xE6) != 0xE6) return false;
     if (__get_cpuid_count(7, 0, &eax, &ebx, &ecx, &edx) == 0) return false;
-    const unsigned wanted = bit_AVX512F | bit_AVX512BW | bit_AVX512VL;
+    const unsigned wanted = bit_AVX512F | bit_AVX512BW | bit_AVX512DQ | bit_AVX512VL;
     return (ebx & wanted) == wanted;
 }
 
@@ -298,6 +298,13 @@ bool wide_lanes_available() {
 }
 
 // A find's counts, as VectorCounts holds them, all in one 512-bit register.
+// The mask of the lanes past a draw is made a vector, all ones in each of
+// them, and added, as the plain finds do: subtracted under the mask, the
+// counts were copied to another register and back at every draw, and the
+// mask to another mask register. Added, 5*10^6 and 9*10^6 of 10^7 took
+// 0.985 to 0.988 of the time, and 10^8 of 2^31 - 1 0.976 (the medians of
+// 60 and 40 pairs of runs of the tool, and of 6). It takes AVX-512's DQ
+// part, which every processor with its BW part has.
 template <class Lane>
 struct WideCounts {
     static constexpr Entry last_lane = sizeof(__m512i) / sizeof(Lane) - 1;
@@ -307,13 +314,13 @@ struct WideCounts {
         if constexpr (sizeof(Lane) == 2) {
             const __mmask32 past =
                 _mm512_cmpgt_epi16_mask(below, _mm512_set1_epi16(static_cast<std::int16_t>(draw)));
-            below = _mm512_mask_sub_epi16(below, past, below, _mm512_set1_epi16(1));
+            below = _mm512_add_epi16(below, _mm512_movm_epi16(past));
             return last_lane - static_cast<Entry>(__builtin_popcount(past));
         } else {
             static_assert(sizeof(Lane) == 4);
             const __mmask16 past =
                 _mm512_cmpgt_epi32_mask(below, _mm512_set1_epi32(static_cast<std::int32_t>(draw)));
-            below = _mm512_mask_sub_epi32(below, past, below, _mm512_set1_epi32(1));
+            below = _mm512_add_epi32(below, _mm512_movm_epi32(past));
             return last_lane - static_cast<Entry>(__builtin_popcount(past));
         }
     }

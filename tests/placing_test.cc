@@ -82,7 +82,7 @@ TEST(Placing, MatchesLiftingEachDrawPastTheEarlierOnes) {
 TEST(Placing, TakesAvx512WhereTheProcessorHasIt) {
 #if defined(__x86_64__)
     const bool has_it = __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw") &&
-                        __builtin_cpu_supports("avx512vl");
+                        __builtin_cpu_supports("avx512dq") && __builtin_cpu_supports("avx512vl");
 #else
     const bool has_it = false;
 #endif
