@@ -387,11 +387,11 @@ template <std::size_t end_part, class Counts>
     // of the vectors. The counts are of the parts' ends, now[m + 1] for part
     // m, so that the last part's end is among them, and the first part's
     // start, now[0], never changes. Kept apart, the end of the range, one
-    // free burger fewer at every draw, was written back at every draw, four of
-    // the 33 instructions a draw of the AVX-512 find: with the ends, 5*10^6 and 9*10^6 of
-    // 10^7 took 0.98 to 0.99 of the time, as did 10^8 of 2^31 - 1 (the
-    // medians of 30 to 60 pairs of runs of the tool, and of 8). The ends
-    // are stored whole, at a boundary of 64 bytes.
+    // free burger fewer at every draw, was written back at every draw: four
+    // of the AVX-512 find's 33 instructions a draw. With the ends, 5*10^6
+    // and 9*10^6 of 10^7 took 0.98 to 0.99 of the time, as did 10^8 of
+    // 2^31 - 1 (the medians of 30 to 60 pairs of runs of the tool, and of
+    // 8). The ends are stored whole, at a boundary of 64 bytes.
     alignas(64) Entry bounds[2 * parts];
     Entry* const now = bounds + parts - 1;
     now[0] = 0;
