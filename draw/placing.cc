@@ -179,18 +179,19 @@ void settle_in_words(Select select, std::span<const Entry> run, Entry width,
     write_taken(words, first_burger, out);
 }
 
-// Gives the part that a draw lands in, given the free burgers below each
-// of sixteen parts in vectors of `Lane`s, and takes one from below every
-// part above it, which starts above the draw's burger. Only the first
-// `filled` vectors are read and kept: the parts past them, if any, have no
-// free burgers.
+// Given sixteen bounds in vectors of `Lane`s, each counted in the free
+// burgers below it, gives the last lane whose bound is at or below the
+// draw's burger, and takes one from every bound above it: where the bounds
+// are where groups start, that is the group the draw lands in; where they
+// are where parts end, the part before it. Only the first `filled` vectors
+// are read and kept: the lanes past them, if any, have no free burgers.
 template <class Lane, std::size_t filled, class Vector, std::size_t count>
 [[gnu::always_inline]] inline Entry land(Vector (&below)[count], Entry draw) {
     constexpr std::size_t lanes_of = sizeof(Vector) / sizeof(Lane);
     const Vector index = Vector{} + static_cast<Lane>(draw);
     Vector above = {};
     for (std::size_t v = 0; v < filled; ++v) {
-        // All ones in each lane whose part starts above the draw's burger.
+        // All ones in each lane whose bound is above the draw's burger.
         const Vector past = below[v] > index;
         below[v] += past;
         above += past;
@@ -226,12 +227,13 @@ struct Notes {
 
 std::size_t stretches(std::size_t draws) { return (draws + stretch_draws - 1) / stretch_draws; }
 
-// A find's counts: the free burgers below each of its groups, as its
-// draws land. take() gives the group that a draw lands in, and takes one
-// from below every group above it; store() writes the counts as they
-// stand to `now`, one `Lane` a group.
+// A find's counts: the free burgers below each of its bounds (where its
+// groups start, or where its parts end), as its draws land. take() gives
+// the last lane whose bound is at or below a draw's burger, and takes one
+// from every bound above it; store() writes the counts as they stand to
+// `now`, one `Lane` a bound.
 // Here in `count` of the compiler's vectors of `Lane`s, of which only the
-// first `filled` are read and kept: the groups past them, if any, have no
+// first `filled` are read and kept: the lanes past them, if any, have no
 // free burgers.
 template <class Lane, class Vector, std::size_t count, std::size_t filled = count>
 struct VectorCounts {
