@@ -1,12 +1,15 @@
 // SPDX-License-Identifier: MIT
 // Times each form of the draw on the same counts, without the listing: the
-// measurements behind the rule that chooses a form (draw/draw.cc).
-// Built with -DBURGER_DRAW_BENCHMARKS=ON; bench/run runs it.
+// measurements behind the rule that chooses a form (draw/draw.cc) and the
+// knobs of draw/tuning.h. Each form runs every shape whose room it can
+// hold within the draw's ceiling. Built with -DBURGER_DRAW_BENCHMARKS=ON;
+// bench/run runs it.
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
 #include <span>
 #include <string>
+#include <vector>
 
 #include "draw/forms.h"
 #include "random/random_source.h"
@@ -17,47 +20,51 @@ void keep(std::span<const std::int32_t> burgers, void* sum) {
     for (const std::int32_t burger : burgers) *static_cast<std::int64_t*>(sum) += burger;
 }
 
-void time_form(benchmark::State& state, DrawForm form) {
+void time_form(benchmark::State& state, const FormEntry* form) {
     const auto pick_count = static_cast<std::int32_t>(state.range(0));
     const auto burger_total = static_cast<std::int32_t>(state.range(1));
     std::int64_t sum = 0;
     for (auto _ : state) {
         seed_random(1797595200u);
-        if (!draw_in_form(form, pick_count, burger_total, keep, &sum)) {
-            state.SkipWithError("no memory");
-        }
+        if (!form->draw(pick_count, burger_total, keep, &sum)) state.SkipWithError("no memory");
     }
     benchmark::DoNotOptimize(sum);
     state.SetItemsProcessed(state.iterations() * pick_count);
 }
 
 // Picks and totals: at most half picked, then more, then the largest total.
-void sparse_side(benchmark::internal::Benchmark* benchmark) {
+std::vector<std::pair<std::int64_t, std::int64_t>> shapes() {
+    std::vector<std::pair<std::int64_t, std::int64_t>> all;
     for (const std::int64_t total : {1000000, 10000000, 100000000}) {
-        for (const std::int64_t share : {64, 8, 2}) benchmark->Args({total / share, total});
+        for (const std::int64_t share : {64, 8, 2}) all.emplace_back(total / share, total);
     }
-}
-
-void dense_side(benchmark::internal::Benchmark* benchmark) {
     for (const std::int64_t total : {10000000, 100000000}) {
         for (const std::int64_t left_over :
              {total / 4, total / 16, total / 32, total / 64, total / 1024, std::int64_t{256},
               std::int64_t{128}, std::int64_t{16}}) {
-            benchmark->Args({total - left_over, total});
+            all.emplace_back(total - left_over, total);
         }
     }
-}
-
-void largest_total(benchmark::internal::Benchmark* benchmark) {
-    for (const std::int64_t picks : {std::int64_t{1} << 20, std::int64_t{1} << 24, std::int64_t{1} << 26}) {
-        benchmark->Args({picks, 2147483647});
-    }
+    for (const int power : {20, 24, 26}) all.emplace_back(std::int64_t{1} << power, 2147483647);
+    return all;
 }
 
 }  // namespace
 
-BENCHMARK_CAPTURE(time_form, halving, DrawForm::halving)->Apply(sparse_side)->Apply(largest_total)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(time_form, bitmap, DrawForm::bitmap)->Apply(sparse_side)->Apply(dense_side)->Apply(largest_total)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(time_form, leftovers, DrawForm::leftovers)->Apply(dense_side)->Unit(benchmark::kMillisecond);
-
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+    constexpr std::uint64_t ceiling = std::uint64_t{600} << 20;
+    for (const FormEntry& form : draw_forms) {
+        for (const auto& [picks, total] : shapes()) {
+            const auto pick_count = static_cast<std::int32_t>(picks);
+            const auto burger_total = static_cast<std::int32_t>(total);
+            if (form.room_bytes(pick_count, burger_total) > ceiling) continue;
+            benchmark::RegisterBenchmark(("time_form/" + std::string(form.name)).c_str(),
+                                         time_form, &form)
+                ->Args({picks, total})
+                ->Unit(benchmark::kMillisecond);
+        }
+    }
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+}

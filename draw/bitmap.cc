@@ -4,9 +4,10 @@
 #include <bit>
 #include <cstring>
 
+#include "draw/cut.h"
 #include "draw/forms.h"
-#include "draw/placing.h"
 #include "draw/room.h"
+#include "draw/tuning.h"
 #include "draw/word_select.h"
 #include "random/random_source.h"
 
@@ -15,26 +16,20 @@
 // in each node of 512 words, in each node of sixteen of those, and so on
 // up to the whole. The draws are taken a batch at a time, and the batch is
 // cut at the root into its children by their free burgers
-// (draw/placing.h), each child's draws cut again into its own children,
+// (draw/cut.h), each child's draws cut again into its own children,
 // down to the nodes of 512 words, where each draw finds its word from the
 // words' counts, its group of sixteen words and then the word in it, and
 // takes its free bit, in draw order. Each node's count then loses the
 // draws that landed in it. A cut takes about as long for every draw
 // whatever the batch, so the draws cost the depth of the tree, the log of
 // the words, and no walk along the counts.
-//
-// Measured on one core, listing included: 9*10^6 of 10^7 in 0.41 s, and
-// 10^8 of 2^31 - 1 in 8.0 s, against 0.65 and 11.8 for placing each batch
-// among the free burgers first and then walking along the counts of the
-// words and of blocks of eight words to mark them; a Fenwick tree of the
-// blocks' counts, each draw searched on its own, was three times slower
-// still.
 
 namespace {
 
 using Word = std::uint64_t;
 constexpr std::size_t word_bits = 64;
 constexpr std::size_t fan_out = cut_parts;
+using tuning::node_words;
 // The free burgers of a word are counted in 8 bits, of a node above it in
 // 32.
 using WordCount = std::uint8_t;
@@ -45,16 +40,15 @@ static_assert(word_bits <= UINT8_MAX);
 // level 6 at most.
 constexpr unsigned most_levels = 7;
 
-// Draws taken at once: a thirty-second of the burgers, up to 2^24, which
-// keeps a few draws in each node that a cut visits near the words. The
-// thirty-second and the clamps tune speed only (any batch gives the same
-// burgers), within the memory bound, which a batch's room, 10 bytes a draw,
-// counts toward: with the bits and counts it stays below half a byte a
-// burger, the bound where the bitmap serves most of the burgers picked.
+// Draws taken at once: a share of the burgers, large enough to keep a few
+// draws in each node that a cut visits near the words. A batch's room, 10
+// bytes a draw, counts toward the memory bound: with the bits and counts
+// it stays below half a byte a burger, the bound where the bitmap serves
+// most of the burgers picked.
 std::size_t batch_size(std::size_t burger_total, std::size_t pick_count) {
-    constexpr std::size_t smallest = std::size_t{1} << 12;
-    constexpr std::size_t largest = std::size_t{1} << 24;
-    return std::min(pick_count, std::clamp(burger_total / 32, smallest, largest));
+    return std::min(pick_count,
+                    std::clamp(burger_total / tuning::bitmap_batch_share,
+                               tuning::bitmap_smallest_batch, tuning::bitmap_largest_batch));
 }
 
 // What the bitmap holds for the counts: entries at each level, level 0 the
@@ -100,7 +94,7 @@ struct Bitmap {
     std::span<Word> words;
     std::span<WordCount> word_free;
     std::array<std::span<NodeCount>, most_levels> node_free;  // from level 2
-    std::span<std::uint32_t> notes;
+    CutNotes notes;
 };
 
 // Asks the cache for `entries`, a line at a time, to be read and written
@@ -116,35 +110,19 @@ void fetch_ahead(std::span<Entry> entries) {
 }
 
 // Takes the draws of `draws`, in draw order, each the index of its burger
-// among the free burgers of node `node` at level 2, out of that node's 512
-// words, each straight into its word, found two levels at once, and its
-// bit found by `select`; `scratch` holds as many entries.
-// Nodes of 512 words, where they were of 256: 2^31 - 1 burgers then fill
-// 2^16 of them, sixteen to the fourth power, under a root of sixteen
-// children, where 2^17 left a root of two, whose draws took a pass of their
-// own, of some 6 time stamp counter ticks a draw; the node's own finds cost
-// little more for a ninth bit. Against nodes of 256, each the median of
-// paired runs: 9*10^6 of 10^7 in 0.95 the time (30 pairs), 5*10^7 of 10^8
-// in 0.94 (12), 10^8 of 2^31 - 1 in 0.89 (14) and 5*10^8 of 2^31 - 1 in 0.92
-// (3). 512 words hold 32768 burgers, the most that leave every index within
-// the 16-bit lanes that find_draw_words() compares eight at a time.
-// A cut to the node's children first would move the draws, then find each
-// one's word for a few draws a child. Measured (bench/draw_forms, the
-// bitmap, the least of ten alternating runs): 9.4*10^6 of 10^7 drawn in 235
-// ms against 261 with that cut, 1.6*10^5 of 10^7 in 6.8 against 10.0, and
-// 6.7*10^7 of 2^31 - 1 in 3.68 s against 3.89 (the least of five).
-// The node's bits are fetched while the words are found: at 10^8 of
-// 2^31 - 1, taking the draws into their words then costs 6.7 to 6.9 time
-// stamp counter ticks a draw, where it cost 15 to 24 as the bits came in
-// (three runs each).
-template <class Select>
+// among the free burgers of node `node` at level 2, out of that node's
+// words, each straight into its word, found two levels at once (its group
+// of sixteen words, then the word), and its bit found by `select`. A cut
+// to the node's children first would move every draw for only a few draws
+// a child. The node's bits are fetched while the words are found, so that
+// they are in the cache when the draws take their bits.
+template <class Finds, class Select>
 void take_in_words(Select select, std::size_t node, std::span<std::uint32_t> draws,
-                   std::span<std::uint32_t> scratch, Bitmap& bitmap) {
+                   Bitmap& bitmap) {
     const std::size_t first_word = node * node_words;
     fetch_ahead(bitmap.words.subspan(first_word, node_words));
-    const std::span<std::uint16_t> word_of(reinterpret_cast<std::uint16_t*>(scratch.data()),
-                                           draws.size());
-    find_draw_words(draws, bitmap.word_free.subspan(first_word).first<node_words>(), word_of);
+    const std::span<std::uint16_t> word_of = bitmap.notes.places.first(draws.size());
+    Finds::find_words(draws, bitmap.word_free.subspan(first_word).first<node_words>(), word_of);
     for (std::size_t i = 0; i < draws.size(); ++i) {
         const std::size_t word = first_word + word_of[i];
         bitmap.words[word] |= Word{1} << select(~bitmap.words[word], draws[i]);
@@ -152,7 +130,7 @@ void take_in_words(Select select, std::size_t node, std::span<std::uint32_t> dra
     }
 }
 
-template <class Select>
+template <class Finds, class Select>
 void take_in_children(Select select, unsigned level, std::size_t node,
                       const std::uint32_t (&drawn_below)[fan_out + 1],
                       std::span<std::uint32_t> drawn, std::span<std::uint32_t> scratch,
@@ -161,35 +139,37 @@ void take_in_children(Select select, unsigned level, std::size_t node,
 // Takes the draws of `from`, in draw order, each the index of its burger
 // among the free burgers of node `node` at `level`, out of that node's
 // words; `to` is scratch of as many entries.
-template <class Select>
+template <class Finds, class Select>
 void take_in_node(Select select, unsigned level, std::size_t node,
                   std::span<std::uint32_t> from, std::span<std::uint32_t> to, Bitmap& bitmap) {
     if (level == 2) {
-        take_in_words(select, node, from, to, bitmap);
+        take_in_words<Finds>(select, node, from, bitmap);
         return;
     }
     const std::size_t first_child = node * fan_out;
     // The counts of the node's words, fetched while it is cut, are the
-    // first thing its children read: their finds took 22 to 26 ticks a
-    // draw at 10^8 of 2^31 - 1, against 26 to 29 unfetched.
+    // first thing its children read.
     if (level == 3) {
         // The last node may have children past the words.
         const std::span<WordCount> counts = bitmap.word_free.subspan(first_child * node_words);
         fetch_ahead(counts.first(std::min(counts.size(), fan_out * node_words)));
     }
-    std::uint32_t part_free[fan_out];
+    // The children are the parts of the cut, each starting above the free
+    // burgers of those before it.
+    PartStarts part_start;
+    part_start[0] = 0;
     for (std::size_t m = 0; m < fan_out; ++m) {
-        part_free[m] = bitmap.node_free[level - 1][first_child + m];
+        part_start[m + 1] = part_start[m] + bitmap.node_free[level - 1][first_child + m];
     }
     std::uint32_t drawn_below[fan_out + 1];
-    cut_draws(from, to, part_free, bitmap.notes, drawn_below);
-    take_in_children(select, level, node, drawn_below, to, from, bitmap);
+    Finds::cut(from, to, part_start, bitmap.notes, drawn_below);
+    take_in_children<Finds>(select, level, node, drawn_below, to, from, bitmap);
 }
 
 // Takes the draws of `drawn`, cut to the children of node `node` at
 // `level`, drawn_below[m] of them before child m's, into each child;
 // `scratch` holds as many entries.
-template <class Select>
+template <class Finds, class Select>
 void take_in_children(Select select, unsigned level, std::size_t node,
                       const std::uint32_t (&drawn_below)[fan_out + 1],
                       std::span<std::uint32_t> drawn, std::span<std::uint32_t> scratch,
@@ -198,8 +178,9 @@ void take_in_children(Select select, unsigned level, std::size_t node,
     for (std::size_t m = 0; m < fan_out; ++m) {
         const std::size_t count = drawn_below[m + 1] - drawn_below[m];
         if (count == 0) continue;
-        take_in_node(select, level - 1, first_child + m, drawn.subspan(drawn_below[m], count),
-                     scratch.subspan(drawn_below[m], count), bitmap);
+        take_in_node<Finds>(select, level - 1, first_child + m,
+                            drawn.subspan(drawn_below[m], count),
+                            scratch.subspan(drawn_below[m], count), bitmap);
         bitmap.node_free[level - 1][first_child + m] -= static_cast<NodeCount>(count);
     }
 }
@@ -212,12 +193,9 @@ void take_in_children(Select select, unsigned level, std::size_t node,
 // cache: the lower child's draws from the start of `to` on, the upper's
 // from the end back, then turned round into draw order. Each draw's child
 // is picked by a mask, not a branch: it is a coin toss. Gives in
-// drawn_below[m] the draws below child m.
-// At 10^8 of 2^31 - 1, when its root had two children, drawing and cutting
-// a batch took 11.8 to 12.5 time stamp counter ticks a draw this way,
-// against 14.0 to 19.6 drawing the whole batch first and then cutting it in
-// two passes, one to count the lower child's draws and one to move them
-// (three runs each).
+// drawn_below[m] the draws below child m. One pass over the batch, where
+// drawing it whole and then cutting it would take two more: one to count
+// the lower child's draws and one to move them.
 void draw_in_two(std::span<std::uint32_t> to, std::span<std::uint32_t> chunk,
                  std::int32_t free_burgers, std::uint32_t lower_free,
                  std::uint32_t (&drawn_below)[fan_out + 1]) {
@@ -282,12 +260,11 @@ unsigned write_by_bytes(Word bits, std::int32_t first, std::int32_t* out) {
     return written;
 }
 
-// As write_by_bytes(), for a word with few bits set: its lowest four are
+// As write_by_bytes(), for a word with few bits set: its lowest few are
 // written whether it has them or not, each found by counting the zeros
-// below it, and only those past the fourth in a loop, whose end a branch
-// then waits on: at 4.7 % of the bits set, as at 10^8 of 2^31 - 1, one
-// word in five has more than four. Writes up to 64 entries.
-constexpr unsigned bits_written_whole = 4;
+// below it, and only the rest in a loop, whose end a branch then waits on.
+// Writes up to 64 entries.
+constexpr unsigned bits_written_whole = tuning::lowest_bits_written_whole;
 unsigned write_lowest_bits(Word bits, std::int32_t first, std::int32_t* out) {
     const unsigned count = count_bits(bits);
     // Where the word has run out of bits, the zeros are counted up to the
@@ -308,12 +285,6 @@ unsigned write_lowest_bits(Word bits, std::int32_t first, std::int32_t* out) {
 
 // Hands the drawn burgers to `take`, ascending, a block at a time, each
 // word's written by `write_word`.
-// Measured on 2^14 words of random bits, the least of 2000 runs: 5.3 ns a
-// word at 4.7 % of the bits set and 7.8 at 6.25 % writing the lowest
-// bits, against 8.0 and 8.3 by bytes, which is 8.2 at 23 %, where the
-// lowest bits take 17. Taking each set bit in a loop, the byte table's
-// time was 10.4 ns a word at 4.7 %, 14.3 at 23 %, 20.2 at 47 % and 31.5 at
-// 90 % (2^22 words, the least of five).
 template <class WriteWord>
 void hand_over(std::span<const Word> words, WriteWord write_word, TakeBurgers take,
                void* taker) {
@@ -331,15 +302,13 @@ void hand_over(std::span<const Word> words, WriteWord write_word, TakeBurgers ta
     take({block, used}, taker);
 }
 
-std::size_t batch_room(std::size_t batch) { return 2 * batch + cut_notes_room(batch); }
-
 }  // namespace
 
 std::uint64_t bitmap_room_bytes(std::int32_t pick_count, std::int32_t burger_total) {
     const Sizes sizes = sizes_for(pick_count, burger_total);
     return std::uint64_t{sizes.entries[0]} * (sizeof(Word) + sizeof(WordCount)) +
            std::uint64_t{sizes.node_entries} * sizeof(NodeCount) +
-           std::uint64_t{batch_room(sizes.batch)} * sizeof(std::uint32_t);
+           draw_room_bytes(sizes.batch);
 }
 
 bool draw_on_bitmap(std::int32_t pick_count, std::int32_t burger_total,
@@ -350,7 +319,7 @@ bool draw_on_bitmap(std::int32_t pick_count, std::int32_t burger_total,
     const Room<Word> bits = obtain_zeroed_room<Word>(word_count);
     const Room<WordCount> word_counts = obtain_room<WordCount>(word_count);
     const Room<NodeCount> node_counts = obtain_room<NodeCount>(sizes.node_entries);
-    const Room<std::uint32_t> room = obtain_room<std::uint32_t>(batch_room(sizes.batch));
+    const DrawRoom room = obtain_draw_room(sizes.batch);
     if (!bits || !word_counts || (sizes.node_entries != 0 && !node_counts) || !room) {
         return false;
     }
@@ -377,37 +346,40 @@ bool draw_on_bitmap(std::int32_t pick_count, std::int32_t burger_total,
                 static_cast<NodeCount>(real_burgers(node * node_width, node_width));
         }
     }
-    const std::span<std::uint32_t> draws(room.get(), sizes.batch);
-    const std::span<std::uint32_t> spare(room.get() + sizes.batch, sizes.batch);
-    bitmap.notes = {room.get() + 2 * sizes.batch, cut_notes_room(sizes.batch)};
+    const std::span<std::uint32_t> draws = room.draws_of(sizes.batch);
+    const std::span<std::uint32_t> spare = room.moved_of(sizes.batch);
+    bitmap.notes = room.notes_of(sizes.batch);
     // At some totals, 10^7 among them, the root has two children; no draw
     // lands in a child with no free burgers.
     const std::span<const NodeCount> root_children = bitmap.node_free[sizes.root - 1];
     const bool root_of_two =
         sizes.root > 2 && std::all_of(root_children.begin() + 2, root_children.end(),
                                       [](NodeCount free) { return free == 0; });
-    for (std::int32_t drawn = 0; drawn < pick_count;) {
-        const auto size = static_cast<std::size_t>(
-            std::min<std::int32_t>(static_cast<std::int32_t>(sizes.batch), pick_count - drawn));
-        with_fastest_select(static_cast<std::size_t>(pick_count), [&](auto select) {
+    with_path(path_for(static_cast<std::size_t>(pick_count)), [&](auto finds, auto select) {
+        using Finds = decltype(finds);
+        for (std::int32_t drawn = 0; drawn < pick_count;) {
+            const auto size = static_cast<std::size_t>(std::min<std::int32_t>(
+                static_cast<std::int32_t>(sizes.batch), pick_count - drawn));
             if (root_of_two) {
-                constexpr std::size_t chunk_size = 4096;
                 std::uint32_t drawn_below[fan_out + 1];
-                draw_in_two(spare.first(size), draws.first(std::min(size, chunk_size)),
+                draw_in_two(spare.first(size),
+                            draws.first(std::min(size, tuning::two_children_chunk)),
                             burger_total - drawn, root_children[0], drawn_below);
-                take_in_children(select, sizes.root, 0, drawn_below, spare.first(size),
-                                 draws.first(size), bitmap);
+                take_in_children<Finds>(select, sizes.root, 0, drawn_below, spare.first(size),
+                                        draws.first(size), bitmap);
             } else {
                 draw_indices(draws.first(size), burger_total - drawn);
-                take_in_node(select, sizes.root, 0, draws.first(size), spare.first(size), bitmap);
+                take_in_node<Finds>(select, sizes.root, 0, draws.first(size), spare.first(size),
+                                    bitmap);
             }
-        });
-        drawn += static_cast<std::int32_t>(size);
-    }
+            drawn += static_cast<std::int32_t>(size);
+        }
+    });
     const std::span<const Word> bits_of_burgers =
         bitmap.words.first((total + word_bits - 1) / word_bits);
-    // One bit in sixteen set or fewer: four bits a word on average.
-    if (std::uint64_t{static_cast<std::uint32_t>(pick_count)} * 16 <= total) {
+    // Few bits set: a few bits a word on average.
+    if (std::uint64_t{static_cast<std::uint32_t>(pick_count)} * tuning::sparse_bits_share <=
+        total) {
         hand_over(bits_of_burgers, write_lowest_bits, take, taker);
     } else {
         hand_over(bits_of_burgers, write_by_bytes, take, taker);

@@ -1,9 +1,11 @@
 // SPDX-License-Identifier: MIT
 #include <algorithm>
 
+#include "draw/cut.h"
 #include "draw/forms.h"
 #include "draw/placing.h"
 #include "draw/room.h"
+#include "draw/tuning.h"
 #include "random/random_source.h"
 
 // How the leftovers work. When most burgers are picked, the burgers left
@@ -21,32 +23,24 @@
 // and the draws are put back a batch at a time: a batch is placed
 // (draw/placing.h) among the burgers free before it, which says how many of
 // the burgers present after the batch stand below each of its burgers, and
-// one walk along the gaps then counts each burger into its gap. Measured on
-// one core for 9*10^6 of 10^7: 68 ns a pick, against 190 for a Fenwick tree
-// of the gaps searched for each draw on its own.
+// one walk along the gaps then counts each burger into its gap, where a
+// search for each draw on its own, in a tree of the gaps, waits on memory
+// at every draw.
 
 namespace {
 
-// Up to this many left over, the places are moved directly: a draw costs
-// a compare and an add for each of them, side by side. Measured for picks
-// of 10^7 (ns a pick, directly against by batches): 16 left over 3.8
-// against 35, 128 27 against 36, 256 42 against 35. It tunes speed only:
-// either way gives the same burgers.
-constexpr std::size_t few_left_over = 192;
+using tuning::few_left_over;
 
 // Draws put back at once: an eighth more than the burgers left over keeps
 // the walk along the gaps to about one gap a draw, and the batch's room,
 // 10 bytes a draw, within 12 bytes a left-over burger, which with the
-// gaps' 4 is the memory bound. Past 2^22 left over the batch stays at
-// 2^22, and a draw's share of the walk grows again, to 16 gaps at 2^26
-// left over. Placing
-// takes time a draw that grows with the log of the batch, so batches are
-// no larger. The sizes tune speed only (any batch gives the same burgers),
-// within that bound.
+// gaps' 4 is the memory bound. Placing takes time a draw that grows with
+// the log of the batch, so batches are no larger; past the largest batch
+// a draw's share of the walk grows again.
 std::size_t batch_size(std::size_t leftover_count, std::size_t pick_count) {
-    constexpr std::size_t smallest = std::size_t{1} << 12;
-    constexpr std::size_t largest = std::size_t{1} << 22;
-    return std::min(pick_count, std::clamp(leftover_count + leftover_count / 8, smallest, largest));
+    return std::min(pick_count,
+                    std::clamp(leftover_count + leftover_count / 8,
+                               tuning::leftovers_smallest_batch, tuning::leftovers_largest_batch));
 }
 
 // Hands 1 to burger_total to `take` but for the left-over burgers: the
@@ -118,60 +112,62 @@ void count_into_gaps(std::span<const std::uint32_t> positions,
 }
 
 // The draws from the last back to the first, a batch at a time. Gives
-// the gaps in `gaps`; `room` holds placing_room() of a batch.
+// the gaps in `gaps`; `room` holds a batch.
 void put_back_by_batches(std::int32_t pick_count, std::int32_t burger_total,
-                         std::span<std::uint32_t> gaps, std::span<std::uint32_t> room,
-                         std::size_t batch) {
+                         std::span<std::uint32_t> gaps, const DrawRoom& room) {
     std::fill(gaps.begin(), gaps.end(), 0);
     for (std::int32_t end = pick_count; end > 0;) {
         const std::int32_t start = end - static_cast<std::int32_t>(
-            std::min<std::size_t>(batch, static_cast<std::size_t>(end)));
+            std::min<std::size_t>(room.size, static_cast<std::size_t>(end)));
         const auto size = static_cast<std::size_t>(end - start);
-        undo_draw_indices(room.first(size), burger_total - start);
+        undo_draw_indices(room.draws_of(size), burger_total - start);
         place_draws(room, size, static_cast<std::uint32_t>(burger_total - start));
-        count_into_gaps(room.first(size), gaps);
+        count_into_gaps(room.draws_of(size), gaps);
         end = start;
     }
 }
 
-// The batch the draws are put back in, or none when they are moved
-// directly.
-std::size_t batch_for(std::int32_t pick_count, std::int32_t burger_total) {
+// What the leftovers obtain: the gaps, and the batch the draws are put
+// back in, or none when they are moved directly.
+struct Sizes {
+    std::size_t gaps;
+    std::size_t batch;
+};
+
+Sizes sizes_for(std::int32_t pick_count, std::int32_t burger_total) {
     const auto leftover_count = static_cast<std::size_t>(burger_total - pick_count);
-    return leftover_count <= few_left_over
-               ? 0
-               : batch_size(leftover_count, static_cast<std::size_t>(pick_count));
+    return {leftover_count + 1,
+            leftover_count <= few_left_over
+                ? 0
+                : batch_size(leftover_count, static_cast<std::size_t>(pick_count))};
 }
 
 }  // namespace
 
 std::uint64_t leftovers_room_bytes(std::int32_t pick_count, std::int32_t burger_total) {
-    const auto leftover_count = static_cast<std::size_t>(burger_total - pick_count);
-    const std::size_t batch = batch_for(pick_count, burger_total);
-    return (std::uint64_t{leftover_count} + 1 + (batch == 0 ? 0 : placing_room(batch))) *
-           sizeof(std::uint32_t);
+    const Sizes sizes = sizes_for(pick_count, burger_total);
+    return std::uint64_t{sizes.gaps} * sizeof(std::uint32_t) +
+           (sizes.batch == 0 ? 0 : draw_room_bytes(sizes.batch));
 }
 
 bool draw_leftovers(std::int32_t pick_count, std::int32_t burger_total,
                     TakeBurgers take, void* taker) {
-    const auto leftover_count = static_cast<std::size_t>(burger_total - pick_count);
-    const Room<std::uint32_t> gap_room = obtain_room<std::uint32_t>(leftover_count + 1);
+    const Sizes sizes = sizes_for(pick_count, burger_total);
+    const Room<std::uint32_t> gap_room = obtain_room<std::uint32_t>(sizes.gaps);
     if (!gap_room) return false;
-    const std::span<std::uint32_t> gaps(gap_room.get(), leftover_count + 1);
-    if (leftover_count == 0) {
+    const std::span<std::uint32_t> gaps(gap_room.get(), sizes.gaps);
+    if (sizes.gaps == 1) {
         // Every burger is drawn, whatever the draws: the generator need not
         // run at all.
         gaps[0] = static_cast<std::uint32_t>(burger_total);
     } else {
         skip_random(static_cast<std::uint64_t>(pick_count));
-        if (leftover_count <= few_left_over) {
+        if (sizes.batch == 0) {
             put_back_one_by_one(pick_count, burger_total, gaps);
         } else {
-            const std::size_t batch = batch_for(pick_count, burger_total);
-            const Room<std::uint32_t> room = obtain_room<std::uint32_t>(placing_room(batch));
+            const DrawRoom room = obtain_draw_room(sizes.batch);
             if (!room) return false;
-            put_back_by_batches(pick_count, burger_total, gaps,
-                                {room.get(), placing_room(batch)}, batch);
+            put_back_by_batches(pick_count, burger_total, gaps, room);
         }
     }
     hand_over(gaps, take, taker);

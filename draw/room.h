@@ -1,23 +1,20 @@
 // SPDX-License-Identifier: MIT
-// The working memory of the draw's forms, from malloc: where there is too
-// little, a null Room comes back, never an exception, and the draw refuses.
-// (GCC's operator new(std::nothrow) calls the throwing new, and when the
-// heap cannot grow even the exception cannot be made: the process would be
-// aborted.) A Room releases its memory when it goes.
+// The working memory of the draw's forms: takes a count of entries, gives
+// them uninitialised (or zeroed), or a null Room where there is too little
+// memory, and the draw then refuses. A Room releases its memory when it
+// goes.
+//
+// From malloc rather than operator new(std::nothrow), which is built on
+// the throwing new: linking it would bring the C++ runtime's exception
+// machinery into a tool that throws nothing.
 //
 // Rooms take the pages the system gives by default and ask for no large
-// ones: where a virtual machine hands freed memory back to its host, as the
-// benchmark machine's does, a fresh 2 MiB page cost 1.2-2.6 ms a MiB at
-// first touch against 0.7 for 4 KiB pages, and 10^8 of 2147483647 took
-// 0.87-0.94 of the time on small pages that it took on large ones.
-//
+// ones: where a virtual machine hands freed memory back to its host, a
+// fresh large page is slower to touch first than as many small ones.
 // Every form touches the whole of each room it asks for, so on Linux the
 // pages of a large room are set up as it is obtained, in one call, rather
 // than one fault at a time as they are first touched: each fault is a trap
-// into the kernel, and on a virtual machine the trap costs more. Measured
-// in pairs of runs in turn on one core, 10^8 of 2147483647 took 0.95 of the
-// time (kernel time 0.30 s against 0.46, 8 pairs) and 5*10^8 0.95 (3);
-// rooms of a few MiB, as at 10^7 burgers, gained nothing measurable.
+// into the kernel, dearer still on a virtual machine.
 #pragma once
 
 #include <cstddef>

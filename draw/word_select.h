@@ -1,11 +1,10 @@
 // SPDX-License-Identifier: MIT
 // Finding a set bit by its rank in a 64-bit word, for the forms of the draw
 // that keep burgers as bits: takes the word and a rank, gives the bit's
-// position. Requires the word to have more set bits than the rank.
-// with_fastest_select() hands its caller the fastest way this processor
-// has for a draw of so many draws, as an object to call; every way gives
-// the same bit. count_bits() counts a word's set bits the same way on
-// every processor.
+// position. Requires the word to have more set bits than the rank. Each
+// way is an object to call, which the engine is built over; every way
+// gives the same bit. count_bits() counts a word's set bits the same way
+// on every processor.
 #pragma once
 
 #include <array>
@@ -65,14 +64,12 @@ struct CountedSelect {
     unsigned operator()(std::uint64_t bits, unsigned rank) const { return select_bit(bits, rank); }
 };
 
-#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
-#define BURGER_DRAW_HAS_BIT_DEPOSIT 1
-
+#if defined(__x86_64__)
 // As select_bit(), in BMI2's one instruction: a lone bit at `rank`,
 // deposited into the set bits of `bits`, lands on the one wanted. Written
 // in assembly, since the tool is built for every x86-64 and the compiler
-// gives the intrinsic only to code built for BMI2; callers must check
-// bit_deposit_is_fast().
+// gives the intrinsic only to code built for BMI2; only a path whose
+// processor has BMI2 uses it (draw/processor.h).
 struct DepositSelect {
     unsigned operator()(std::uint64_t bits, unsigned rank) const {
         std::uint64_t deposited;
@@ -81,33 +78,4 @@ struct DepositSelect {
         return static_cast<unsigned>(__builtin_ctzll(deposited));
     }
 };
-
-// Whether this processor has BMI2 and runs its deposit as one fast step:
-// Intel's do, and AMD's from Zen 3 on; earlier AMD ones take hundreds of
-// cycles over it, far slower than counting.
-bool bit_deposit_is_fast();
 #endif
-
-// Calls `body` with a select object, the fastest this processor has for a
-// draw of `draws` draws. Each select waits on the last one's bit, so its
-// latency counts: by deposit against counting, 5*10^6 of 10^7 drawn by the
-// halving in 126 ms against 155, 9.4*10^6 of 10^7 on the bitmap in 249
-// against 280, 6.7*10^7 of 2^31 - 1 in 3.73 s against 4.31 (bench/draw_forms,
-// AMD EPYC Zen 3, the least of eight runs, two at the largest).
-// A draw of fewer than select_probe_draws counts: asking the processor
-// whether its deposit is fast takes three CPUID steps, each a trap to the
-// hypervisor on a virtual machine, 21 us here against some 6 ns a draw
-// that the deposit saves. Picking 3 of 2^31 - 1 took 0.607 ms without
-// asking against 0.628 (the medians of 2000 runs in turn).
-inline constexpr std::size_t select_probe_draws = 4096;
-
-template <class Body>
-void with_fastest_select([[maybe_unused]] std::size_t draws, Body&& body) {
-#if defined(BURGER_DRAW_HAS_BIT_DEPOSIT)
-    if (draws >= select_probe_draws && bit_deposit_is_fast()) {
-        body(DepositSelect{});
-        return;
-    }
-#endif
-    body(CountedSelect{});
-}

@@ -217,10 +217,10 @@ TEST(EndToEnd, InLittleMemoryDenseDrawsAreServedAndLargerOnesRefused) {
         std::int32_t pick_count;
         DrawForm form;
     };
-    for (const Case c : {Case{50000000, DrawForm::halving}, Case{1000000000, DrawForm::bitmap},
+    for (const Case c : {Case{50000000, DrawForm::sparse}, Case{1000000000, DrawForm::bitmap},
                          Case{2100000000, DrawForm::leftovers}}) {
         ASSERT_EQ(choose_draw_form(c.pick_count, 2147483647), c.form) << c.pick_count;
-        ASSERT_GT(form_room_bytes(c.form, c.pick_count, 2147483647), cap) << c.pick_count;
+        ASSERT_GT(form_entry(c.form).room_bytes(c.pick_count, 2147483647), cap) << c.pick_count;
         const std::string input = counts(c.pick_count, 2147483647);
         ToolRun run;
         ASSERT_TRUE(run_tool(input, run, {.memory_cap = cap}));
@@ -250,9 +250,9 @@ TEST(EndToEnd, EachFormServesItsLargestShapesWithinTheMemoryBound) {
     };
     // Where each form's memory comes nearest its bound: the bitmap just past
     // the leftovers' share, the leftovers at half a million left over; the
-    // halving, at 10 bytes a pick, is nowhere near it.
+    // sparse form, at 10 bytes a pick, is nowhere near it.
     const Case cases[] = {
-        {8388608, 2147483647, DrawForm::halving},
+        {8388608, 2147483647, DrawForm::sparse},
         {4063231, 4194304, DrawForm::bitmap},
         {15500000, 16000000, DrawForm::leftovers},
     };

@@ -1,17 +1,21 @@
 // SPDX-License-Identifier: MIT
-// The placing of a run of draws against the plainest placing there is:
-// each draw lifted past every earlier draw at or below it, one at a time;
-// and each way of finding a set bit by its rank against a walk along the
-// bits.
+// The placing of a run of draws, on each path, against the plainest placing
+// there is: each draw lifted past every earlier draw at or below it, one at
+// a time. And each way of finding a set bit by its rank against a walk
+// along the bits, and the processor's own answers against the compiler's.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cstdint>
 #include <random>
+#include <string>
 #include <vector>
 
+#include "draw/cut.h"
 #include "draw/placing.h"
+#include "draw/tuning.h"
 #include "draw/word_select.h"
+#include "each_path.h"
 
 namespace {
 
@@ -31,19 +35,21 @@ std::vector<std::uint32_t> lifted_one_by_one(const std::vector<std::uint32_t>& i
     return taken;
 }
 
-// Ranges as wide as the words that settle them and one burger wider, at
-// the top and further down, ending within a word and with words to spare;
-// ranges of sixteen such leaves, narrow and as wide as they go, with as
-// few draws as they take and one fewer, at the top and below a cut; runs
-// settled by insertion and one draw past it, at the top and below; ranges
-// of sixteen parts of sixteen such pieces, as wide as they go and sixteen
-// burgers wider, where each part would have a piece of 256, too many for
-// its count, with as few draws as they take and one fewer, at the top and
-// below a cut, and with every burger drawn; every burger of a range drawn;
-// cuts of the widest range; and cuts whose draws all land in their first
-// part, or fill it and go on into the next, more of them than a cut counts
-// from one start.
-TEST(Placing, MatchesLiftingEachDrawPastTheEarlierOnes) {
+class Placing : public EachPath {};
+INSTANTIATE_ON_EACH_PATH(Placing);
+
+// Each way of settling a range, on both sides of the boundary that chooses
+// it, at the top and below a cut: runs settled by insertion and one draw
+// more; ranges a leaf wide and one burger wider, ending within a word and
+// with words to spare; ranges of sixteen leaves with as few draws as they
+// take and one fewer, and with every burger drawn; ranges of sixteen parts
+// of sixteen pieces as wide as they go, and sixteen burgers wider, where
+// each part would have a piece too wide for its count, with as few draws
+// as they take and one fewer. Then runs past one stretch of a cut's notes,
+// cuts of the widest range, and cuts whose draws all land in their first
+// part, or fill it and go on into the next.
+TEST_P(Placing, MatchesLiftingEachDrawPastTheEarlierOnes) {
+    using namespace tuning;
     struct Case {
         std::size_t draws;
         std::uint32_t free_burgers;
@@ -51,47 +57,57 @@ TEST(Placing, MatchesLiftingEachDrawPastTheEarlierOnes) {
         // the burgers free.
         std::uint32_t lowest = 0;
     };
+    constexpr std::uint32_t widest = 2147483647;
     const Case cases[] = {
-        {1, 1},          {256, 256},   {40, 256},       {40, 257},         {257, 257},
-        {9, 65},         {100, 130},   {3000, 4100},
-        {70, 300},       {64, 4096},   {63, 4096},      {4096, 4096},      {5000, 40000},
-        {8, 2147483647}, {9, 2147483647}, {300, 2147483647}, {2000, 2147483647},
-        {500, 1000},     {500, 10000},  {4000, 4000},    {3000, 1000000},   {2, 3},
-        {512, 65280},    {511, 65280},  {512, 65296},    {9000, 1000000},   {4097, 4097},
-        {8200, 2147483647, 1000000},    {8200, 100000, 5000},
+        {1, 1},
+        {2, 3},
+        {few_draws, widest},
+        {few_draws + 1, widest},
+        {few_draws + 1, 65},
+        {leaf_width, leaf_width},
+        {40, leaf_width},
+        {40, leaf_width + 1},
+        {leaf_width + 1, leaf_width + 1},
+        {100, 130},
+        {70, 300},
+        {parted_leaf_draws, parted_width},
+        {parted_leaf_draws - 1, parted_width},
+        {parted_width, parted_width},
+        {pieced_leaf_draws, pieced_width},
+        {pieced_leaf_draws - 1, pieced_width},
+        {pieced_leaf_draws, pieced_width + 16},
+        {pieced_leaf_draws, 16 * pieced_width},
+        {3000, 4100},
+        {5000, 40000},
+        {300, widest},
+        {2000, widest},
+        {500, 1000},
+        {500, 10000},
+        {4000, 4000},
+        {4097, 4097},
+        {9000, 1000000},
+        {3000, 1000000},
+        {8200, widest, 1000000},
+        {8200, 100000, 5000},
     };
     std::mt19937 chance(20261219);
     for (const Case c : cases) {
+        SCOPED_TRACE(std::to_string(c.draws) + " draws of " + std::to_string(c.free_burgers) +
+                     (c.lowest != 0 ? ", each below " + std::to_string(c.lowest) : ""));
         std::vector<std::uint32_t> indices(c.draws);
         for (std::size_t i = 0; i < c.draws; ++i) {
             const auto free_now = static_cast<std::uint32_t>(c.free_burgers - i);
             const std::uint32_t below = c.lowest != 0 ? c.lowest : free_now;
             indices[i] = std::uniform_int_distribution<std::uint32_t>(0, below - 1)(chance);
         }
-        std::vector<std::uint32_t> room(placing_room(c.draws));
-        std::copy(indices.begin(), indices.end(), room.begin());
+        const DrawRoom room = obtain_draw_room(c.draws);
+        ASSERT_TRUE(room);
+        std::copy(indices.begin(), indices.end(), room.draws.get());
         place_draws(room, c.draws, c.free_burgers);
-        room.resize(c.draws);
-        EXPECT_EQ(room, lifted_one_by_one(indices)) << c.draws << " of " << c.free_burgers;
+        const std::span<const std::uint32_t> placed = room.draws_of(c.draws);
+        EXPECT_EQ(std::vector(placed.begin(), placed.end()), lifted_one_by_one(indices));
     }
 }
-
-// The tool asks the processor itself whether it has AVX-512; libgcc's
-// probe is the second opinion. Where they agree, the tests above ran the
-// AVX-512 finds on every processor that has them.
-TEST(Placing, TakesAvx512WhereTheProcessorHasIt) {
-#if defined(__x86_64__)
-    const bool has_it = __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw") &&
-                        __builtin_cpu_supports("avx512dq") && __builtin_cpu_supports("avx512vl");
-#else
-    const bool has_it = false;
-#endif
-    EXPECT_EQ(placing_uses_wide_lanes(), has_it);
-}
-
-}  // namespace
-
-namespace {
 
 // The position of the set bit of `bits` with `rank` set bits below it,
 // walking up from bit 0.
@@ -104,7 +120,7 @@ unsigned walked_to(std::uint64_t bits, unsigned rank) {
 // Every rank of every word: the top and bottom bits alone, all of them,
 // every other one, and words drawn at densities from sparse to full.
 template <class Select>
-void expect_every_rank_found(Select select, const char* way) {
+void expect_every_rank_found(Select select) {
     std::vector<std::uint64_t> words = {1, std::uint64_t{1} << 63, ~std::uint64_t{0},
                                         0x5555555555555555, 0xAAAAAAAAAAAAAAAA,
                                         0x8000000000000001, 0xFF000000000000FF};
@@ -117,17 +133,48 @@ void expect_every_rank_found(Select select, const char* way) {
     for (const std::uint64_t word : words) {
         for (unsigned rank = 0; rank < static_cast<unsigned>(__builtin_popcountll(word)); ++rank) {
             ASSERT_EQ(select(word, rank), walked_to(word, rank))
-                << way << ": rank " << rank << " of " << std::hex << word;
+                << "rank " << rank << " of " << std::hex << word;
         }
     }
 }
 
-}  // namespace
+TEST(WordSelect, CountingFindsEverySetBitByItsRank) { expect_every_rank_found(CountedSelect{}); }
 
-TEST(WordSelect, FindsEverySetBitByItsRank) {
-    expect_every_rank_found(CountedSelect{}, "counted");
-#if defined(BURGER_DRAW_HAS_BIT_DEPOSIT)
+#if defined(__x86_64__)
+TEST(WordSelect, DepositFindsEverySetBitByItsRank) {
     // The deposit runs wherever BMI2 is, fast or slow.
-    if (__builtin_cpu_supports("bmi2")) expect_every_rank_found(DepositSelect{}, "deposited");
-#endif
+    if (!__builtin_cpu_supports("bmi2")) GTEST_SKIP() << "this processor has no BMI2";
+    expect_every_rank_found(DepositSelect{});
 }
+#endif
+
+// The tool asks the processor itself what it offers; libgcc's probe is the
+// second opinion. Where they agree, the paths the tests skip are exactly
+// those this processor cannot run.
+TEST(Processor, RunsThePathsTheCompilersProbeFinds) {
+    for (const NamedPath& named : named_paths) {
+        SCOPED_TRACE(named.name);
+        bool runs = true;
+#if defined(__x86_64__)
+        if (named.path.select == BitSelect::deposit) runs = runs && __builtin_cpu_supports("bmi2");
+        if (named.path.finds == FindLanes::avx512) {
+            runs = runs && __builtin_cpu_supports("avx512f") &&
+                   __builtin_cpu_supports("avx512bw") && __builtin_cpu_supports("avx512dq") &&
+                   __builtin_cpu_supports("avx512vl");
+        }
+#endif
+        EXPECT_EQ(processor_runs(named.path), runs);
+    }
+}
+
+// A run too short to gain by a faster path takes the plain one without
+// asking; a longer one takes a path the processor runs.
+TEST(Processor, ShortRunsTakeThePlainPath) {
+#if defined(BURGER_DRAW_PINNED_PATH)
+    GTEST_SKIP() << "this build pins every run to the " BURGER_DRAW_PINNED_PATH " path";
+#endif
+    EXPECT_EQ(path_for(tuning::probe_draws - 1), plain_path);
+    EXPECT_TRUE(processor_runs(path_for(tuning::probe_draws)));
+}
+
+}  // namespace
