@@ -31,8 +31,11 @@ constexpr std::size_t most_digits = 10;  // 2147483647
 constexpr std::size_t copied = 16;
 static_assert(suffix.size() <= copied && most_digits <= copied);
 constexpr std::size_t line_room = 2 * copied;
-// The average gap up to which gaps of more than four digits are taken to
-// be rare: about once in 20000 lines at most, where gaps are random.
+// The average gap up to which the lines are stepped by short gaps, those
+// of more than four digits made afresh: where gaps are random, at this
+// average one comes about once in 20000 lines. It tunes speed only: both
+// ways list the same bytes. Re-measured by bench/run, whose 10^6 of
+// 2147483647 is stepped by any gap and its other shapes by short gaps.
 constexpr std::int64_t short_gaps_mean = 1000;
 
 constexpr std::size_t block_start = sizeof Listing::text - listing_block_size;
@@ -62,9 +65,9 @@ constexpr auto four_digits = [] {
 }();
 
 // The eight decimal digits of `value` < 10^8, as numbers 0 to 9, the least
-// significant in the lowest byte, looked up four at a time: a third of
-// the instructions of splitting them by reciprocals. Wrong, but within
-// the table, for a larger value.
+// significant in the lowest byte, looked up four at a time, in fewer
+// instructions than splitting them by reciprocals. Wrong, but within the
+// table, for a larger value.
 std::uint64_t eight_digits_lowest_first(std::uint32_t value) {
     const std::uint32_t high = value / 10000;
     return four_digits[value - high * 10000] |
@@ -100,8 +103,7 @@ Decimal decimal_of(std::uint32_t burger) {
 // That is the suffix of a line, or the empty line before the first, which
 // ends as the suffix does, or the room before the block. Burgers of one
 // digit, with nine zeros before them, are never stepped. It saves shifting
-// the digits down past the zeros, or masking the zeros off, some ten
-// instructions a line.
+// the digits down past the zeros, or masking the zeros off, at every line.
 constexpr std::size_t put_back = 8;
 // The least burger that is stepped.
 constexpr std::int32_t least_stepped = 10;
@@ -115,7 +117,8 @@ static_assert(console_text::blank_line == suffix.substr(suffix.size() - 1) &&
 // the bias is taken back out of the bytes that did not carry, whose top
 // bit it leaves set. Where the sum carries past the eight digits, or the
 // burger has more digits than the last, or the gap more than eight, its
-// digits are made afresh: some fifty times at most in a listing. Where
+// digits are made afresh: some fifty times at most in a listing, besides
+// the first burger of each block that the draw hands over. Where
 // `short_gaps`, gaps of more than four digits are made afresh too, which
 // saves splitting each gap in two halves to look up.
 template <bool short_gaps>
@@ -218,14 +221,10 @@ void list_burgers(std::span<const std::int32_t> burgers, void* taker) {
     add_lines<Lines::of_one_digit>(listing, burgers.first(one_digit));
     const auto rest = burgers.subspan(one_digit);
     if (rest.empty()) return;
-    // Where burgers are a thousand apart or less on average, their gaps of
-    // more than four digits are made afresh; it tunes speed only. Measured
-    // on 10^7 lines with gaps of one more than a geometric draw, the least
-    // of six runs: stepped by short gaps, 3.2 ns a line at averages of 1 to
-    // 100; stepped by any gap, 4.2 to 4.3 at 5000 to 10^5. Counting the
-    // digits up in place, as this listing did before, took 3.9 at an
-    // average of 1 and 4.2 at 1.1; stepping by a gap split in two halves,
-    // with the zeros before each number masked off, 4.4 to 4.6 at any.
+    // Burgers short_gaps_mean apart or less on average are stepped by gaps
+    // looked up as four digits, one look-up a line, and the rare longer
+    // gaps made afresh; sparser ones by gaps split into eight digits, as
+    // with four many would be made afresh.
     const std::int64_t gaps = std::int64_t{rest.back()} - listing.last;
     if (gaps <= short_gaps_mean * static_cast<std::int64_t>(rest.size())) {
         add_lines<Lines::stepped_by_short_gaps>(listing, rest);

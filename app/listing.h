@@ -10,10 +10,16 @@
 #include <cstdio>
 #include <span>
 
-// The listing's text is written a block of this many bytes at a time.
+// The listing's text is written a block of this many bytes at a time, so
+// that a long listing takes few writes; the block is held whole beside the
+// draw. It tunes speed only: any size of a line's room or more writes the
+// same bytes. Re-measured by bench/run, or the listing alone by
+// build/bench/bench/floors --benchmark_filter=listing (bench/run builds it;
+// or configure with -DBURGER_DRAW_BENCHMARKS=ON).
 inline constexpr std::size_t listing_block_size = std::size_t{1} << 20;
 
-// A listing being written. There is one, held by the listing itself.
+// A listing being written. There is one, in app/listing.cc's static
+// storage: its block is too large for the stack.
 struct Listing;
 
 // Starts the listing to `out` with its empty line; nothing is written yet.

@@ -90,8 +90,10 @@ namespace {
 // twice the bound: its remainder is the value, or the value less the
 // bound, with no division. Those draws are taken two at a time, from two
 // states a step apart, each moved two steps on at once, so that neither
-// multiply waits on the other. At 2^31 - 1, a batch of 4096 took 1.2 ns a
-// draw this way, against 2.2 dividing, one step at a time.
+// multiply waits on the other. Both tune speed only: the indices are those
+// of dividing, one step at a time. Re-measured by
+// build/bench/bench/floors --benchmark_filter=generator, whose 10^8 of
+// 2147483647 draws every index this way.
 constexpr std::int32_t least_wide_bound = std::int32_t{1} << 30;
 constexpr std::uint64_t two_steps_multiplier = step_multiplier * step_multiplier;
 constexpr std::uint64_t two_steps_increment = step_multiplier + 1;

@@ -23,8 +23,9 @@ std::int32_t draw_index(std::int32_t n);
 
 // Fills `indices` as that many calls draw_index(n), draw_index(n - 1), ...
 // would, in that order, and leaves the generator where they would: one
-// call for a batch of draws, which costs half as much a draw as a call
-// each. Requires n >= indices.size().
+// call for a batch of draws, which keeps the state in registers across the
+// batch and draws the indices whose bound is 2^30 or more without dividing.
+// Requires n >= indices.size().
 void draw_indices(std::span<std::uint32_t> indices, std::int32_t n);
 
 // Moves the generator `steps` steps ahead, where that many calls to
