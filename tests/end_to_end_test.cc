@@ -15,6 +15,7 @@
 #include "harness.h"
 #include "plain_draw.h"
 #include "random/random_source.h"
+#include "same_text.h"
 
 namespace {
 
@@ -53,8 +54,8 @@ TEST(EndToEnd, ListsTheDrawnBurgersInAscendingOrder) {
     for (const auto& c : cases) {
         ToolRun run;
         ASSERT_TRUE(run_tool(c.input, run));
-        EXPECT_EQ(run.out, listed_dialogue(plainly_listed(epoch.seconds, c.pick_count,
-                                                         c.burger_total)))
+        EXPECT_TRUE(same_text(run.out, listed_dialogue(plainly_listed(
+                                           epoch.seconds, c.pick_count, c.burger_total))))
             << readable(c.input, 40);
         EXPECT_EQ(run.err, "");
         EXPECT_EQ(run.status, 0) << readable(c.input, 40);
@@ -107,7 +108,7 @@ TEST(EndToEnd, RefusesCountsItCannotServe) {
     for (const auto& c : cases) {
         ToolRun run;
         ASSERT_TRUE(run_tool(c.input, run));
-        EXPECT_EQ(run.out, c.expected) << readable(c.input, 40);
+        EXPECT_TRUE(same_text(run.out, c.expected)) << readable(c.input, 40);
         EXPECT_EQ(run.err, "");
         EXPECT_EQ(run.status, 0) << readable(c.input, 40);
     }
@@ -224,7 +225,7 @@ TEST(EndToEnd, InLittleMemoryDenseDrawsAreServedAndLargerOnesRefused) {
         const std::string input = counts(c.pick_count, 2147483647);
         ToolRun run;
         ASSERT_TRUE(run_tool(input, run, {.memory_cap = cap}));
-        EXPECT_EQ(run.out, refusal(both_prompts, zero_refusal)) << c.pick_count;
+        EXPECT_TRUE(same_text(run.out, refusal(both_prompts, zero_refusal))) << c.pick_count;
         EXPECT_EQ(run.err, "");
         EXPECT_EQ(run.status, 0) << c.pick_count;
     }
@@ -347,7 +348,7 @@ TEST(EndToEnd, RandomBytesGiveAWholeDialogue) {
 TEST(EndToEnd, ClosedInputIsRefusedAsUnreadable) {
     ToolRun run;
     ASSERT_TRUE(run_tool("", run, {.input = Input::closed}));
-    EXPECT_EQ(run.out, refusal(first_prompt, "整数を読み取れませんでした\n"));
+    EXPECT_TRUE(same_text(run.out, refusal(first_prompt, "整数を読み取れませんでした\n")));
     EXPECT_EQ(run.status, 0);
 }
 
@@ -371,8 +372,8 @@ TEST(EndToEnd, ListingFollowsTheClock) {
     for (const auto& c : cases) {
         ToolRun run;
         ASSERT_TRUE(run_tool(counts(c.pick_count, c.burger_total), run, {.clock = c.clock}));
-        EXPECT_EQ(run.out, listed_dialogue(plainly_listed(c.clock.seconds, c.pick_count,
-                                                         c.burger_total)))
+        EXPECT_TRUE(same_text(run.out, listed_dialogue(plainly_listed(
+                                           c.clock.seconds, c.pick_count, c.burger_total))))
             << c.clock.when;
         EXPECT_EQ(run.status, 0) << c.clock.when;
     }
@@ -394,7 +395,7 @@ TEST(EndToEnd, FailedWriteEndsWithStatusOne) {
 TEST(EndToEnd, FromAPipeTheLineEndAfterTheLastNumberEndsTheWait) {
     ToolRun run;
     ASSERT_TRUE(run_tool("3\n10\n", run, {.input = Input::open_pipe}));
-    EXPECT_EQ(run.out, listed_dialogue(plainly_listed(epoch.seconds, 3, 10)));
+    EXPECT_TRUE(same_text(run.out, listed_dialogue(plainly_listed(epoch.seconds, 3, 10))));
     EXPECT_EQ(run.status, 0);
 }
 
@@ -426,7 +427,7 @@ TEST(EndToEnd, FromATerminalIntoAPipeEachTextComesBeforeItsRead) {
     ASSERT_TRUE(shows(session, "全バーガーの数を入力\n"));
     ASSERT_TRUE(type(session, "10\n"));
     ASSERT_TRUE(shows(session, "Enterキーで終了します\n"));
-    EXPECT_EQ(session.seen, listed_dialogue(plainly_listed(epoch.seconds, 3, 10)));
+    EXPECT_TRUE(same_text(session.seen, listed_dialogue(plainly_listed(epoch.seconds, 3, 10))));
 
     ASSERT_TRUE(type(session, "\n"));
     EXPECT_EQ(exit_status(session), 0);

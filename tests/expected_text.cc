@@ -2,6 +2,7 @@
 #include "expected_text.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "cp932.h"
 
@@ -103,41 +104,117 @@ ExpectedPieces dense_dialogue_pieces(std::int32_t burger_total,
                   });
 }
 
+namespace {
+
+// The most of a line that a difference shows.
+constexpr std::size_t line_shown = 200;
+
+// Appends to `line` what `bytes` holds up to its first line end, no more
+// than a byte past what is shown, and sets `ended` when the line end is
+// there. Gives how much of `bytes` the line takes, its line end included.
+std::size_t add_to_line(std::string& line, bool& ended, std::string_view bytes) {
+    const std::size_t end = bytes.find('\n');
+    ended = end != std::string_view::npos;
+    const std::size_t size = ended ? end : bytes.size();
+    const std::size_t room = line.size() > line_shown ? 0 : line_shown + 1 - line.size();
+    line.append(bytes.substr(0, std::min(size, room)));
+    return ended ? end + 1 : size;
+}
+
+// Whether more of a line may yet come: it has not ended, and is not yet
+// longer than is shown.
+bool open_line(const std::string& line, bool ended) {
+    return !ended && line.size() <= line_shown;
+}
+
+// A line of a text, for a difference; a line that is still open when the
+// text has ended is where the text ends.
+std::string shown_line(const std::string& line, bool ended) {
+    return readable(line, line_shown) + (open_line(line, ended) ? " (the text ends there)" : "");
+}
+
+}  // namespace
+
 bool StreamComparison::more() {
-    pending_.erase(0, at_);
-    at_ = 0;
     std::string piece;
     if (ended_ || !expected_(piece)) {
         ended_ = true;
         return false;
     }
-    pending_ += piece;
+    expected_size_ += piece.size();
+    if (!only_counting_) {
+        pending_.erase(0, at_);
+        at_ = 0;
+        pending_ += piece;
+    }
     return true;
 }
 
+// Takes the expected text's line that differs, from where the two differ.
+void StreamComparison::keep_expected_line() {
+    expected_line_ = line_;
+    do {
+        at_ += add_to_line(expected_line_, expected_line_ended_,
+                           std::string_view(pending_).substr(at_));
+    } while (open_line(expected_line_, expected_line_ended_) && more());
+    only_counting_ = true;
+}
+
 void StreamComparison::take(std::string_view bytes) {
-    if (!difference_.empty()) return;
-    while (pending_.size() - at_ < bytes.size() && more()) {
-    }
-    const std::string_view expected = std::string_view(pending_).substr(at_, bytes.size());
-    if (expected != bytes) {
-        difference_ = "at byte " + std::to_string(seen_) + " the tool wrote " +
-                      readable(bytes, 80) + " where the expected text has " +
-                      readable(expected, 80);
+    written_size_ += bytes.size();
+    if (differs_) {
+        if (open_line(written_line_, written_line_ended_)) {
+            add_to_line(written_line_, written_line_ended_, bytes);
+        }
         return;
     }
-    at_ += bytes.size();
-    seen_ += bytes.size();
+    while (pending_.size() - at_ < bytes.size() && more()) {
+    }
+    const std::string_view expected = std::string_view(pending_).substr(at_);
+    const auto alike = static_cast<std::size_t>(
+        std::mismatch(bytes.begin(), bytes.end(), expected.begin(), expected.end()).first -
+        bytes.begin());
+    at_ += alike;
+    // The lines alike are counted, and the open one's bytes kept.
+    std::string_view same = bytes.substr(0, alike);
+    if (const std::size_t last_end = same.rfind('\n'); last_end != std::string_view::npos) {
+        line_number_ += static_cast<std::size_t>(std::ranges::count(same, '\n'));
+        line_.clear();
+        same.remove_prefix(last_end + 1);
+    }
+    bool ended = false;
+    add_to_line(line_, ended, same);
+    if (alike == bytes.size()) return;
+    differs_ = true;
+    written_line_ = line_;
+    add_to_line(written_line_, written_line_ended_, bytes.substr(alike));
+    keep_expected_line();
 }
 
 std::string StreamComparison::difference() {
-    if (!difference_.empty()) return difference_;
-    while (pending_.size() == at_ && more()) {
+    if (!differs_) {
+        while (pending_.size() == at_ && more()) {
+        }
+        if (pending_.size() == at_) return {};
+        // The written text ended where the expected one goes on.
+        differs_ = true;
+        written_line_ = line_;
+        keep_expected_line();
     }
-    if (pending_.size() != at_) {
-        return "the tool stopped after " + std::to_string(seen_) +
-               " bytes, where the expected text goes on with " +
-               readable(std::string_view(pending_).substr(at_), 80);
+    while (more()) {
     }
-    return {};
+    return "line " + std::to_string(line_number_) + " differs: written " +
+           shown_line(written_line_, written_line_ended_) + ", expected " +
+           shown_line(expected_line_, expected_line_ended_) + "; " +
+           std::to_string(written_size_) + " bytes written, " +
+           std::to_string(expected_size_) + " expected";
+}
+
+std::string text_difference(std::string_view written, std::string_view expected) {
+    StreamComparison comparison([expected, given = false](std::string& piece) mutable {
+        piece.assign(given ? std::string_view() : expected);
+        return !std::exchange(given, true);
+    });
+    comparison.take(written);
+    return comparison.difference();
 }

@@ -1,8 +1,9 @@
 // SPDX-License-Identifier: MIT
 // What the tool should write, built for every test in one place from the
 // UTF-8 wording, which cp932() encodes: the prompts, the listing of given
-// burgers, and a comparison that takes a text of any length as it comes,
-// holding neither it nor the expected text whole.
+// burgers, and a comparison that names the first line where a text written
+// differs from the one expected, for texts held whole or taken as they
+// come, holding neither whole.
 #pragma once
 
 #include <cstdint>
@@ -41,24 +42,40 @@ ExpectedPieces dense_dialogue_pieces(std::int32_t burger_total,
                                      std::vector<std::int32_t> left_over);
 
 // Compares what a tool writes, as it comes, with an expected text given in
-// pieces.
+// pieces, holding neither whole.
 class StreamComparison {
   public:
     explicit StreamComparison(ExpectedPieces expected) : expected_(std::move(expected)) {}
 
     void take(std::string_view bytes);
 
-    // Empty when everything taken is the whole expected text; else where
-    // and how it differs.
+    // Empty when everything taken is the whole expected text; else the
+    // number of the first line that differs, that line of each text made
+    // readable, and both texts' lengths. Called after the last take().
     std::string difference();
 
   private:
     bool more();
+    void keep_expected_line();
 
     ExpectedPieces expected_;
-    std::string pending_;
+    std::string pending_;  // the expected text given and not yet compared, from at_
     std::size_t at_ = 0;
-    std::size_t seen_ = 0;
     bool ended_ = false;
-    std::string difference_;
+    bool only_counting_ = false;  // past the differing line: only the length is wanted
+    std::size_t expected_size_ = 0;  // bytes of the expected text given so far
+    std::size_t written_size_ = 0;   // bytes taken
+    std::size_t line_number_ = 1;    // of the line being compared
+    std::string line_;               // its bytes alike in both texts so far
+    bool differs_ = false;
+    // Each text's line that differs, to its line end where it has one.
+    std::string written_line_;
+    std::string expected_line_;
+    bool written_line_ended_ = false;
+    bool expected_line_ended_ = false;
 };
+
+// Empty when `written` is `expected`; else where and how they differ, as
+// StreamComparison::difference() says it: for texts held whole, in place
+// of comparing two long strings.
+std::string text_difference(std::string_view written, std::string_view expected);

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "expected_text.h"
+#include "same_text.h"
 
 namespace {
 
@@ -132,7 +133,7 @@ TEST(Listing, StepsEachBurgerByItsGap) {
         {{}},
     };
     for (const auto& blocks : cases) {
-        EXPECT_EQ(listed(blocks), expected_listing(blocks));
+        EXPECT_TRUE(same_text(listed(blocks), expected_listing(blocks)));
     }
 }
 
@@ -142,7 +143,7 @@ TEST(Listing, LongerThanItsBlock) {
                                                            run(160005, 560000, 5)};
     const std::string text = listed(blocks);
     EXPECT_GT(text.size(), 3 * listing_block_size);
-    EXPECT_EQ(text, expected_listing(blocks));
+    EXPECT_TRUE(same_text(text, expected_listing(blocks)));
 }
 
 }  // namespace
