@@ -36,32 +36,31 @@ const std::string zero_refusal = "選ぶ個数の値が0ではいけません\n"
 
 TEST(EndToEnd, ListsTheDrawnBurgersInAscendingOrder) {
     struct Case {
-        std::string input;
         std::int32_t pick_count;
         std::int32_t burger_total;
     };
     const Case cases[] = {
-        {"3\n10\n", 3, 10},
-        {"3 10\n", 3, 10},
-        {"  +3\r\n\r\n  10\r\n", 3, 10},
-        {"5\n5\n", 5, 5},
-        {"1\n1\n", 1, 1},
-        {"1\n2147483647\n", 1, 2147483647},
+        {3, 10},
+        {5, 5},
+        {1, 1},
+        {1, 2147483647},
         // Longer than the writer's block of text.
-        {"100000\n100000\n", 100000, 100000},
-        {std::string(1 << 20, ' ') + "3\n10\n", 3, 10},
+        {100000, 100000},
     };
     for (const auto& c : cases) {
+        SCOPED_TRACE(readable(counts(c.pick_count, c.burger_total)));
         ToolRun run;
-        ASSERT_TRUE(run_tool(c.input, run));
+        ASSERT_TRUE(run_tool(counts(c.pick_count, c.burger_total), run));
         EXPECT_TRUE(same_text(run.out, listed_dialogue(plainly_listed(
-                                           epoch.seconds, c.pick_count, c.burger_total))))
-            << readable(c.input, 40);
+                                           epoch.seconds, c.pick_count, c.burger_total))));
         EXPECT_EQ(run.err, "");
-        EXPECT_EQ(run.status, 0) << readable(c.input, 40);
+        EXPECT_EQ(run.status, 0);
     }
 }
 
+// One input for each refusal, and for each count it can be refused at;
+// every other way of typing counts is held by the count reader's tests
+// (count_input_test.cc).
 TEST(EndToEnd, RefusesCountsItCannotServe) {
     struct Case {
         std::string input;
@@ -73,44 +72,20 @@ TEST(EndToEnd, RefusesCountsItCannotServe) {
     const std::string out_of_range = "入力された数が範囲外です\n";
     const Case cases[] = {
         {"6\n5\n", refusal(both_prompts, too_many)},
-        {"1\n0\n", refusal(both_prompts, too_many)},
-        {"-3\n-5\n", refusal(both_prompts, too_many)},
-        {"0\n0\n", refusal(both_prompts, zero_refusal)},
         {"0\n5\n", refusal(both_prompts, zero_refusal)},
         {"-1\n5\n", refusal(both_prompts, negative)},
-        {"-2147483648\n2147483647\n", refusal(both_prompts, negative)},
-        {"-5\n-3\n", refusal(both_prompts, negative)},
-        {"", refusal(first_prompt, unreadable)},
-        {"\n\n\n", refusal(first_prompt, unreadable)},
         {"abc\n10\n", refusal(first_prompt, unreadable)},
-        {"3\n", refusal(both_prompts, unreadable)},
         {"3x\n10\n", refusal(both_prompts, unreadable)},
-        {"3\n-\n", refusal(both_prompts, unreadable)},
         {"2147483648\n10\n", refusal(first_prompt, out_of_range)},
-        {"3\n99999999999999999999999999\n", refusal(both_prompts, out_of_range)},
         {"3\n-2147483649\n", refusal(both_prompts, out_of_range)},
-        {"-21474836480\n5\n", refusal(first_prompt, out_of_range)},
-        {std::string(1 << 20, '9') + "\n5\n", refusal(first_prompt, out_of_range)},
-        {" \t\v\f\r\n", refusal(first_prompt, unreadable)},
-        {std::string(100000, '\n'), refusal(first_prompt, unreadable)},
-        {std::string("\0\0\0", 3), refusal(first_prompt, unreadable)},
-        {std::string("3\0 10\n", 6), refusal(both_prompts, unreadable)},
-        {"--1\n", refusal(first_prompt, unreadable)},
-        {"+-1\n", refusal(first_prompt, unreadable)},
-        {"0x10\n5\n", refusal(both_prompts, unreadable)},
-        {"1e3\n", refusal(both_prompts, unreadable)},
-        {"3.5\n10\n", refusal(both_prompts, unreadable)},
-        {"\x82\x52\n\x82\x50\x82\x4f\n", refusal(first_prompt, unreadable)},
-        {"３\n１０\n", refusal(first_prompt, unreadable)},
-        {"-2147483648\n-2147483648\n", refusal(both_prompts, negative)},
-        {"2147483647\n-2147483648\n", refusal(both_prompts, too_many)},
     };
     for (const auto& c : cases) {
+        SCOPED_TRACE(readable(c.input, 40));
         ToolRun run;
         ASSERT_TRUE(run_tool(c.input, run));
-        EXPECT_TRUE(same_text(run.out, c.expected)) << readable(c.input, 40);
+        EXPECT_TRUE(same_text(run.out, c.expected));
         EXPECT_EQ(run.err, "");
-        EXPECT_EQ(run.status, 0) << readable(c.input, 40);
+        EXPECT_EQ(run.status, 0);
     }
 }
 
