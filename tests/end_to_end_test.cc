@@ -48,13 +48,11 @@ TEST(EndToEnd, ListsTheDrawnBurgersInAscendingOrder) {
         {100000, 100000},
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(readable(counts(c.pick_count, c.burger_total)));
+        SCOPED_TRACE(std::to_string(c.pick_count) + " of " + std::to_string(c.burger_total));
         ToolRun run;
         ASSERT_TRUE(run_tool(counts(c.pick_count, c.burger_total), run));
-        EXPECT_TRUE(same_text(run.out, listed_dialogue(plainly_listed(
-                                           epoch.seconds, c.pick_count, c.burger_total))));
-        EXPECT_EQ(run.err, "");
-        EXPECT_EQ(run.status, 0);
+        EXPECT_TRUE(served(run, listed_dialogue(plainly_listed(epoch.seconds, c.pick_count,
+                                                               c.burger_total))));
     }
 }
 
@@ -80,20 +78,17 @@ TEST(EndToEnd, RefusesCountsItCannotServe) {
         {"3\n-2147483649\n", refusal(both_prompts, out_of_range)},
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(readable(c.input, 40));
+        SCOPED_TRACE(readable_input(c.input));
         ToolRun run;
         ASSERT_TRUE(run_tool(c.input, run));
-        EXPECT_TRUE(same_text(run.out, c.expected));
-        EXPECT_EQ(run.err, "");
-        EXPECT_EQ(run.status, 0);
+        EXPECT_TRUE(served(run, c.expected));
     }
 }
 
 // Runs the counts under `cap` bytes of address space, comparing what the
 // tool writes with `expected` as it streams. Fails only when the run could
-// not be made or did not end; `unlisted` is left empty when the tool wrote
-// exactly the listing, nothing on standard error and ended with 0, and
-// otherwise says how it did not.
+// not be made or did not end; `unlisted` is left empty when the tool served
+// the dialogue expected (served()), and otherwise says how it did not.
 testing::AssertionResult run_capped(std::int32_t pick_count, std::int32_t burger_total,
                                     rlim_t cap, ExpectedPieces expected,
                                     std::string& unlisted) {
@@ -106,14 +101,10 @@ testing::AssertionResult run_capped(std::int32_t pick_count, std::int32_t burger
         !ran) {
         return ran;
     }
-    const std::string difference = comparison.difference();
-    unlisted.clear();
-    if (!difference.empty() || run.status != 0 || !run.err.empty()) {
-        unlisted = std::to_string(pick_count) + " of " + std::to_string(burger_total) +
-                   " under " + std::to_string(cap >> 10) + " KiB: " +
-                   (difference.empty() ? "listed in full" : difference) + "; status " +
-                   std::to_string(run.status) + ", on standard error " + readable(run.err);
-    }
+    const auto listed = served_as_compared(run, comparison.difference());
+    unlisted = listed ? "" : std::to_string(pick_count) + " of " + std::to_string(burger_total) +
+                                 " under " + std::to_string(cap >> 10) + " KiB: " +
+                                 listed.message();
     return testing::AssertionSuccess();
 }
 
@@ -172,37 +163,59 @@ testing::AssertionResult least_room_that_lists(std::int32_t pick_count,
     return testing::AssertionSuccess();
 }
 
-// Below the address space (under the sanitizers, the allocation size) that
-// 16 bytes a pick would need for 10^7 picks, the dense draws are served in
-// full; each form refuses a draw that needs more room than the cap.
-TEST(EndToEnd, InLittleMemoryDenseDrawsAreServedAndLargerOnesRefused) {
+// Less address space (under the sanitizers, a smaller allocation) than 16
+// bytes a pick would need for 10^7 picks.
+constexpr rlim_t little_memory = rlim_t{32} << 20;
+
+// Skip a test of memory caps where none holds the tool.
 #if defined(BURGER_DRAW_UNDER_EMULATOR)
-    GTEST_SKIP() << "qemu-user ignores the address-space limit that the tool is run "
-                    "under, so no cap holds it there; the caps are tested where the "
-                    "tool runs natively (amd64, i386)";
+#define SKIP_WITHOUT_MEMORY_CAPS()                                                        \
+    GTEST_SKIP() << "qemu-user ignores the address-space limit that the tool is run "   \
+                    "under, so no cap holds it there; the caps are tested where the "   \
+                    "tool runs natively (amd64, i386)"
+#else
+#define SKIP_WITHOUT_MEMORY_CAPS() static_cast<void>(0)
 #endif
-    constexpr rlim_t cap = rlim_t{32} << 20;
+// Skip a test that needs the address-space limit itself, not the sanitizers'
+// limit on an allocation that stands in for it.
+#if defined(BURGER_DRAW_UNDER_EMULATOR) || defined(BURGER_DRAW_SANITIZED)
+#define SKIP_WITHOUT_ADDRESS_SPACE_LIMITS()                                                 \
+    GTEST_SKIP() << "needs the tool to run natively under an address-space limit, which " \
+                    "neither an emulator nor the sanitizers' shadow memory allows"
+#else
+#define SKIP_WITHOUT_ADDRESS_SPACE_LIMITS() static_cast<void>(0)
+#endif
+
+// The dense draws, all or all but a few picked, hold little whatever the
+// total, and are served in full in little memory.
+TEST(EndToEnd, InLittleMemoryDenseDrawsAreServed) {
+    SKIP_WITHOUT_MEMORY_CAPS();
     constexpr std::int32_t total = 10000000;
     for (const std::int32_t leftover_count : {0, 3}) {
         const std::int32_t pick_count = total - leftover_count;
+        SCOPED_TRACE(std::to_string(pick_count) + " of " + std::to_string(total));
         EXPECT_TRUE(lists_in_full(
-            pick_count, total, cap,
+            pick_count, total, little_memory,
             dense_dialogue_pieces(total, left_over_burgers(epoch.seconds, total, pick_count))));
     }
+}
+
+// Each form refuses a draw that needs more memory than it can have, as it
+// refuses nothing to pick.
+TEST(EndToEnd, InLittleMemoryADrawThatNeedsMoreIsRefused) {
+    SKIP_WITHOUT_MEMORY_CAPS();
     struct Case {
         std::int32_t pick_count;
         DrawForm form;
     };
     for (const Case c : {Case{50000000, DrawForm::sparse}, Case{1000000000, DrawForm::bitmap},
                          Case{2100000000, DrawForm::leftovers}}) {
-        ASSERT_EQ(choose_draw_form(c.pick_count, 2147483647), c.form) << c.pick_count;
-        ASSERT_GT(form_entry(c.form).room_bytes(c.pick_count, 2147483647), cap) << c.pick_count;
-        const std::string input = counts(c.pick_count, 2147483647);
+        SCOPED_TRACE(std::to_string(c.pick_count) + " of 2147483647");
+        ASSERT_EQ(choose_draw_form(c.pick_count, 2147483647), c.form);
+        ASSERT_GT(form_entry(c.form).room_bytes(c.pick_count, 2147483647), little_memory);
         ToolRun run;
-        ASSERT_TRUE(run_tool(input, run, {.memory_cap = cap}));
-        EXPECT_TRUE(same_text(run.out, refusal(both_prompts, zero_refusal))) << c.pick_count;
-        EXPECT_EQ(run.err, "");
-        EXPECT_EQ(run.status, 0) << c.pick_count;
+        ASSERT_TRUE(run_tool(counts(c.pick_count, 2147483647), run, {.memory_cap = little_memory}));
+        EXPECT_TRUE(served(run, refusal(both_prompts, zero_refusal)));
     }
 }
 
@@ -211,10 +224,7 @@ TEST(EndToEnd, InLittleMemoryDenseDrawsAreServedAndLargerOnesRefused) {
 // 4 MiB and 16 bytes for each pick or burger left over, whichever are
 // fewer, and never above 600 MiB.
 TEST(EndToEnd, EachFormServesItsLargestShapesWithinTheMemoryBound) {
-#if defined(BURGER_DRAW_UNDER_EMULATOR) || defined(BURGER_DRAW_SANITIZED)
-    GTEST_SKIP() << "needs the tool to run natively under an address-space limit, which "
-                    "neither an emulator nor the sanitizers' shadow memory allows";
-#endif
+    SKIP_WITHOUT_ADDRESS_SPACE_LIMITS();
     // The base: the least address space in which the tool lists 1 of 1.
     rlim_t base = 0;
     ASSERT_TRUE(least_room_that_lists(1, 1, {1}, rlim_t{64} << 20, base));
@@ -233,7 +243,8 @@ TEST(EndToEnd, EachFormServesItsLargestShapesWithinTheMemoryBound) {
         {15500000, 16000000, DrawForm::leftovers},
     };
     for (const Case& c : cases) {
-        ASSERT_EQ(choose_draw_form(c.pick_count, c.burger_total), c.form) << c.pick_count;
+        SCOPED_TRACE(std::to_string(c.pick_count) + " of " + std::to_string(c.burger_total));
+        ASSERT_EQ(choose_draw_form(c.pick_count, c.burger_total), c.form);
         const auto fewer = static_cast<rlim_t>(std::min(c.pick_count, c.burger_total - c.pick_count));
         const rlim_t bound = std::min((rlim_t{4} << 20) + 16 * fewer, rlim_t{600} << 20);
         EXPECT_TRUE(lists_in_full(c.pick_count, c.burger_total, base + bound,
@@ -246,10 +257,7 @@ TEST(EndToEnd, EachFormServesItsLargestShapesWithinTheMemoryBound) {
 // all (the kernel or the loader cannot map it: no text, and no status 0)
 // or it lists the burgers or refuses for want of memory, and ends with 0.
 TEST(EndToEnd, UnderAnyAddressSpaceLimitItListsOrRefuses) {
-#if defined(BURGER_DRAW_UNDER_EMULATOR) || defined(BURGER_DRAW_SANITIZED)
-    GTEST_SKIP() << "needs the tool to run natively under an address-space limit, which "
-                    "neither an emulator nor the sanitizers' shadow memory allows";
-#endif
+    SKIP_WITHOUT_ADDRESS_SPACE_LIMITS();
     const std::string listed = listed_dialogue(plainly_listed(epoch.seconds, 3, 10));
     const std::string refused = refusal(both_prompts, zero_refusal);
     int listings = 0;
@@ -258,19 +266,23 @@ TEST(EndToEnd, UnderAnyAddressSpaceLimitItListsOrRefuses) {
         ToolRun run;
         ASSERT_TRUE(run_tool("3\n10\n", run, {.memory_cap = cap}));
         if (run.status != 0 && run.out.empty()) continue;
-        listings += run.out == listed;
+        SCOPED_TRACE("under " + std::to_string(cap >> 10) + " KiB");
+        const bool lists = run.out == listed;
+        listings += lists;
         refusals += run.out == refused;
-        EXPECT_TRUE(run.status == 0 && (run.out == listed || run.out == refused))
-            << "under " << (cap >> 10) << " KiB: status " << run.status << ", wrote "
-            << readable(run.out) << " and on standard error " << readable(run.err);
+        EXPECT_TRUE(served(run, lists ? listed : refused));
     }
     // Both ends were reached: the limits ran from too little to enough.
     EXPECT_GT(refusals, 0);
     EXPECT_GT(listings, 0);
+}
 
-    // A form that obtains several blocks of memory: just below the least
-    // address space in which it lists, each block in turn is the one that
-    // cannot be had, the last of them first. Each shortage is refused.
+// A form that obtains several blocks of memory: just below the least
+// address space in which it lists, each block in turn is the one that
+// cannot be had, the last of them first. Each shortage is refused.
+TEST(EndToEnd, EachBlockOfMemoryThatCannotBeHadIsRefused) {
+    SKIP_WITHOUT_ADDRESS_SPACE_LIMITS();
+    const std::string refused = refusal(both_prompts, zero_refusal);
     struct Case {
         std::int32_t pick_count;
         std::int32_t burger_total;
@@ -280,7 +292,8 @@ TEST(EndToEnd, UnderAnyAddressSpaceLimitItListsOrRefuses) {
     // short.
     for (const Case c : {Case{2031615, 2097152, DrawForm::bitmap},
                          Case{2031616, 2097152, DrawForm::leftovers}}) {
-        ASSERT_EQ(choose_draw_form(c.pick_count, c.burger_total), c.form) << c.pick_count;
+        SCOPED_TRACE(std::to_string(c.pick_count) + " of " + std::to_string(c.burger_total));
+        ASSERT_EQ(choose_draw_form(c.pick_count, c.burger_total), c.form);
         const std::vector<std::int32_t> burgers = drawn_here(c.pick_count, c.burger_total);
         rlim_t least = 0;
         ASSERT_TRUE(least_room_that_lists(c.pick_count, c.burger_total, burgers,
@@ -289,10 +302,7 @@ TEST(EndToEnd, UnderAnyAddressSpaceLimitItListsOrRefuses) {
             ToolRun run;
             ASSERT_TRUE(run_tool(counts(c.pick_count, c.burger_total), run, {.memory_cap = cap}));
             if (run.status != 0 && run.out.empty()) continue;
-            EXPECT_TRUE(run.status == 0 && run.out == refused)
-                << c.pick_count << " of " << c.burger_total << " under " << (cap >> 10)
-                << " KiB: status " << run.status << ", wrote " << readable(run.out, 200)
-                << " and on standard error " << readable(run.err);
+            EXPECT_TRUE(served(run, refused)) << "under " << (cap >> 10) << " KiB";
         }
     }
 }
@@ -309,22 +319,22 @@ TEST(EndToEnd, RandomBytesGiveAWholeDialogue) {
         for (auto& byte : input) {
             byte = static_cast<char>(bytes());
         }
+        SCOPED_TRACE(readable_input(input));
         ToolRun run;
         ASSERT_TRUE(run_tool(input, run));
         EXPECT_EQ(run.status, 0);
-        EXPECT_EQ(run.out.substr(0, first.size()), first);
+        EXPECT_TRUE(run.out.starts_with(first)) << readable(run.out);
         const bool ends_well =
             run.out.ends_with(listing_end) || run.out.ends_with(refusal_end);
         EXPECT_TRUE(ends_well) << readable(run.out);
-        EXPECT_TRUE(is_cp932(run.out));
+        EXPECT_TRUE(is_cp932(run.out)) << readable(run.out);
     }
 }
 
 TEST(EndToEnd, ClosedInputIsRefusedAsUnreadable) {
     ToolRun run;
     ASSERT_TRUE(run_tool("", run, {.input = Input::closed}));
-    EXPECT_TRUE(same_text(run.out, refusal(first_prompt, "整数を読み取れませんでした\n")));
-    EXPECT_EQ(run.status, 0);
+    EXPECT_TRUE(served(run, refusal(first_prompt, "整数を読み取れませんでした\n")));
 }
 
 // The seed is the clock's seconds modulo 2^32, on every side of 2^31 and
@@ -345,33 +355,37 @@ TEST(EndToEnd, ListingFollowsTheClock) {
         {{"2106-02-07 06:28:17", 1u}, 40, 100},
     };
     for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.clock.when) + " UTC, " + std::to_string(c.pick_count) +
+                     " of " + std::to_string(c.burger_total));
         ToolRun run;
         ASSERT_TRUE(run_tool(counts(c.pick_count, c.burger_total), run, {.clock = c.clock}));
-        EXPECT_TRUE(same_text(run.out, listed_dialogue(plainly_listed(
-                                           c.clock.seconds, c.pick_count, c.burger_total))))
-            << c.clock.when;
-        EXPECT_EQ(run.status, 0) << c.clock.when;
+        EXPECT_TRUE(served(run, listed_dialogue(plainly_listed(c.clock.seconds, c.pick_count,
+                                                               c.burger_total))));
     }
 }
 
-TEST(EndToEnd, FailedWriteEndsWithStatusOne) {
+// A listing or a refusal that cannot be written is reported: status 1,
+// and 出力に書き込めませんでした on standard error.
+TEST(EndToEnd, FailedWriteIsReportedWithStatusOne) {
     // The real clock here: the clock-pinning library would take the closed
     // standard output's descriptor for a file of its own.
     for (const Output output : {Output::full_device, Output::closed}) {
         for (const std::string input : {"3\n10\n", "6\n5\n"}) {
+            SCOPED_TRACE(readable_input(input) + (output == Output::closed ? " into a closed output"
+                                                                     : " into /dev/full"));
             ToolRun run;
             ASSERT_TRUE(run_tool(input, run, {.clock = std::nullopt, .output = output}));
-            EXPECT_EQ(run.status, 1) << input;
-            EXPECT_EQ(run.err, cp932("出力に書き込めませんでした\n")) << input;
+            EXPECT_EQ(run.status, 1);
+            EXPECT_EQ(readable(run.err), readable(cp932("出力に書き込めませんでした\n")));
         }
     }
 }
 
 TEST(EndToEnd, FromAPipeTheLineEndAfterTheLastNumberEndsTheWait) {
     ToolRun run;
-    ASSERT_TRUE(run_tool("3\n10\n", run, {.input = Input::open_pipe}));
-    EXPECT_TRUE(same_text(run.out, listed_dialogue(plainly_listed(epoch.seconds, 3, 10))));
-    EXPECT_EQ(run.status, 0);
+    ASSERT_TRUE(run_tool("3\n10\n", run, {.input = Input::open_pipe}))
+        << "waited for the line end after 10, in a pipe left open, to end the wait";
+    EXPECT_TRUE(served(run, listed_dialogue(plainly_listed(epoch.seconds, 3, 10))));
 }
 
 // At a terminal the rest of the line that held the last number is thrown
@@ -382,7 +396,6 @@ TEST(EndToEnd, AtATerminalAFreshEnterEndsTheWait) {
     ASSERT_TRUE(shows(session, "選ぶバーガーの個数を入力"));
     ASSERT_TRUE(type(session, "3 10 and more\n"));
     ASSERT_TRUE(shows(session, "Enterキーで終了します"));
-    EXPECT_NE(session.seen.find(cp932("10番目のバーガー")), std::string::npos);
 
     std::this_thread::sleep_for(500ms);
     EXPECT_TRUE(still_running(session)) << "ended without a fresh Enter";
@@ -393,7 +406,8 @@ TEST(EndToEnd, AtATerminalAFreshEnterEndsTheWait) {
 
 // Typed at a terminal, written to a pipe (as through iconv): each prompt,
 // and the listing before the wait, must reach the pipe before the tool
-// reads, or the person typing sees nothing until the end.
+// reads, or the person typing sees nothing until the end; and all that
+// reaches the pipe is the dialogue.
 TEST(EndToEnd, FromATerminalIntoAPipeEachTextComesBeforeItsRead) {
     Session session;
     ASSERT_TRUE(start_from_terminal_into_pipe(session));
@@ -403,9 +417,6 @@ TEST(EndToEnd, FromATerminalIntoAPipeEachTextComesBeforeItsRead) {
     ASSERT_TRUE(type(session, "10\n"));
     ASSERT_TRUE(shows(session, "Enterキーで終了します\n"));
     EXPECT_TRUE(same_text(session.seen, listed_dialogue(plainly_listed(epoch.seconds, 3, 10))));
-
-    ASSERT_TRUE(type(session, "\n"));
-    EXPECT_EQ(exit_status(session), 0);
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 #include "expected_text.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <utility>
 
 #include "cp932.h"
@@ -208,6 +209,29 @@ std::string StreamComparison::difference() {
            shown_line(expected_line_, expected_line_ended_) + "; " +
            std::to_string(written_size_) + " bytes written, " +
            std::to_string(expected_size_) + " expected";
+}
+
+std::string readable_input(std::string_view bytes, std::size_t shown) {
+    std::string escaped;
+    for (const char c : bytes.substr(0, shown)) {
+        const auto byte = static_cast<unsigned char>(c);
+        switch (c) {
+            case '\n': escaped += "\\n"; break;
+            case '\r': escaped += "\\r"; break;
+            case '\t': escaped += "\\t"; break;
+            default:
+                if (byte < 0x20 || byte == 0x7F) {
+                    char code[8];
+                    std::snprintf(code, sizeof code, "\\x%02x", byte);
+                    escaped += code;
+                } else {
+                    escaped += c;
+                }
+        }
+    }
+    std::string text = readable(escaped, escaped.size());
+    if (bytes.size() > shown) text.insert(text.size() - 1, "...");
+    return text;
 }
 
 std::string text_difference(std::string_view written, std::string_view expected) {

@@ -75,6 +75,10 @@ class StreamComparison {
     bool expected_line_ended_ = false;
 };
 
+// `bytes` on one line, for a failure to name an input: as readable() shows
+// them, with line ends and the other control characters escaped too.
+std::string readable_input(std::string_view bytes, std::size_t shown = 60);
+
 // Empty when `written` is `expected`; else where and how they differ, as
 // StreamComparison::difference() says it: for texts held whole, in place
 // of comparing two long strings.

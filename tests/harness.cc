@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "cp932.h"
+#include "expected_text.h"
 
 namespace {
 
@@ -183,10 +184,23 @@ testing::AssertionResult run_tool(const std::string& input, ToolRun& run,
     if (std::chrono::steady_clock::now() >= end_by) {
         return testing::AssertionFailure()
                << "burger-draw did not end within " << options.deadline.count()
-               << " s on the input " << readable(input, 80) << "; it wrote "
+               << " s on the input " << readable_input(input, 80) << "; it wrote "
                << readable(run.out) << " and on standard error " << readable(run.err);
     }
     return testing::AssertionSuccess();
+}
+
+testing::AssertionResult served(const ToolRun& run, std::string_view expected) {
+    return served_as_compared(run, text_difference(run.out, expected));
+}
+
+testing::AssertionResult served_as_compared(const ToolRun& run, const std::string& difference) {
+    if (difference.empty() && run.err.empty() && run.status == 0) {
+        return testing::AssertionSuccess();
+    }
+    return testing::AssertionFailure()
+           << (difference.empty() ? "wrote the text expected" : difference) << "; status "
+           << run.status << ", on standard error " << readable(run.err);
 }
 
 Session::~Session() {

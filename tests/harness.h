@@ -62,6 +62,15 @@ struct ToolRun {
 testing::AssertionResult run_tool(const std::string& input, ToolRun& run,
                                   const RunOptions& options = {});
 
+// Whether `run` served its dialogue: wrote `expected`, nothing on standard
+// error, and ended with status 0. Else how it did not, its text by the
+// first line that differs (text_difference()).
+testing::AssertionResult served(const ToolRun& run, std::string_view expected);
+
+// The same for a run whose text was compared as it came: `difference` is
+// what the comparison found (StreamComparison::difference()).
+testing::AssertionResult served_as_compared(const ToolRun& run, const std::string& difference);
+
 // A run of the tool that a test types into, reading what it writes as it
 // comes. Ended, if still running, when it goes.
 struct Session {
