@@ -16,6 +16,7 @@
 #include "app/console_texts.h"
 #include "app/dialogue.h"
 #include "cp932.h"
+#include "expected_text.h"
 
 namespace {
 
@@ -87,7 +88,7 @@ Read read_of(const std::string& input) {
 
 TEST(ReadCount, ReadsAsPercentDDoes) {
     for (const auto& c : read_cases) {
-        SCOPED_TRACE(readable(c.input, 40));
+        SCOPED_TRACE(readable_input(c.input));
         const Read read = read_of(c.input);
         EXPECT_EQ(read.result, c.result);
         if (c.result == CountRead::ok) {
@@ -99,14 +100,14 @@ TEST(ReadCount, ReadsAsPercentDDoes) {
 TEST(ReadCount, SetsTheCountOnlyWhenItReadsOne) {
     for (const auto& c : read_cases) {
         if (c.result == CountRead::ok) continue;
-        SCOPED_TRACE(readable(c.input, 40));
+        SCOPED_TRACE(readable_input(c.input));
         EXPECT_EQ(read_of(c.input).count, unread);
     }
 }
 
 TEST(ReadCount, LeavesTheFirstCharacterPastTheNumberUnread) {
     for (const auto& c : read_cases) {
-        SCOPED_TRACE(readable(c.input, 40));
+        SCOPED_TRACE(readable_input(c.input));
         EXPECT_EQ(read_of(c.input).next, c.next);
     }
 }
@@ -171,7 +172,7 @@ CountsRead counts_of(const std::string& input) {
 TEST(ReadCounts, ReadsThePickCountThenTheTotal) {
     for (const auto& c : counts_cases) {
         if (!c.refusal.empty()) continue;
-        SCOPED_TRACE(readable(c.input, 40));
+        SCOPED_TRACE(readable_input(c.input));
         const CountsRead read = counts_of(c.input);
         EXPECT_EQ(read.refusal, "");
         EXPECT_EQ(read.pick_count, c.pick_count);
@@ -181,7 +182,7 @@ TEST(ReadCounts, ReadsThePickCountThenTheTotal) {
 
 TEST(ReadCounts, RefusesTheFirstCountItCannotRead) {
     for (const auto& c : counts_cases) {
-        SCOPED_TRACE(readable(c.input, 40));
+        SCOPED_TRACE(readable_input(c.input));
         EXPECT_EQ(readable(counts_of(c.input).refusal), readable(c.refusal));
     }
 }
@@ -191,7 +192,7 @@ TEST(ReadCounts, PromptsForEachCountItReads) {
     const std::string first(console_text::pick_count_prompt);
     const std::string both = first + std::string(console_text::burger_total_prompt);
     for (const auto& c : counts_cases) {
-        SCOPED_TRACE(readable(c.input, 40));
+        SCOPED_TRACE(readable_input(c.input));
         EXPECT_EQ(readable(counts_of(c.input).prompts), readable(c.asked == 2 ? both : first));
     }
 }

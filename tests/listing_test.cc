@@ -31,6 +31,29 @@ std::string expected_listing(const std::vector<std::vector<std::int32_t>>& block
     return listing_text(burgers);
 }
 
+// The blocks, for a failure to name them: how many burgers each holds, from
+// which to which.
+std::string described(const std::vector<std::vector<std::int32_t>>& blocks) {
+    std::string text = "blocks of";
+    for (const auto& block : blocks) {
+        if (block.empty()) {
+            text += " none,";
+            continue;
+        }
+        // Appended, not added up: GCC 12 warns wrongly of an overlap in the
+        // sum (its bug 105329).
+        text += ' ';
+        text += std::to_string(block.size());
+        text += " from ";
+        text += std::to_string(block.front());
+        text += " to ";
+        text += std::to_string(block.back());
+        text += ',';
+    }
+    text.pop_back();
+    return text;
+}
+
 std::vector<std::int32_t> run(std::int32_t first, std::int32_t last, std::int32_t step = 1) {
     std::vector<std::int32_t> burgers;
     for (std::int64_t burger = first; burger <= last; burger += step) {
@@ -132,8 +155,9 @@ TEST(Listing, StepsEachBurgerByItsGap) {
          mostly_consecutive(999999700, {9, 8, 7, 6, 5, 4, 3, 2, 12})},
         {{}},
     };
-    for (const auto& blocks : cases) {
-        EXPECT_TRUE(same_text(listed(blocks), expected_listing(blocks)));
+    for (std::size_t i = 0; i < std::size(cases); ++i) {
+        SCOPED_TRACE("case " + std::to_string(i + 1) + ", " + described(cases[i]));
+        EXPECT_TRUE(same_text(listed(cases[i]), expected_listing(cases[i])));
     }
 }
 
@@ -142,7 +166,7 @@ TEST(Listing, LongerThanItsBlock) {
     const std::vector<std::vector<std::int32_t>> blocks = {run(1, 60000), run(60002, 160000),
                                                            run(160005, 560000, 5)};
     const std::string text = listed(blocks);
-    EXPECT_GT(text.size(), 3 * listing_block_size);
+    ASSERT_GT(text.size(), 3 * listing_block_size) << "a listing shorter than it means to be";
     EXPECT_TRUE(same_text(text, expected_listing(blocks)));
 }
 
