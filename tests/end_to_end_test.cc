@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <csignal>
 #include <random>
 #include <string>
 #include <thread>
@@ -379,6 +380,18 @@ TEST(EndToEnd, FailedWriteIsReportedWithStatusOne) {
             EXPECT_EQ(readable(run.err), readable(cp932("出力に書き込めませんでした\n")));
         }
     }
+}
+
+// A reader that stops early (burger-draw | head) ends the tool by SIGPIPE,
+// as it ends coreutils' tools: the rest of the listing is wanted by no
+// one, and there is no fault to report. The listing is many times what the
+// pipe holds.
+TEST(EndToEnd, AReaderThatStopsEarlyEndsItBySigpipe) {
+    ToolRun run;
+    ASSERT_TRUE(run_tool(counts(1000000, 1000000), run, {.out_read_limit = 4096}))
+        << "waited for the tool to end once its standard output's reader had gone";
+    EXPECT_EQ(run.signal, SIGPIPE) << "status " << run.status << ", on standard error "
+                                   << readable(run.err);
 }
 
 TEST(EndToEnd, FromAPipeTheLineEndAfterTheLastNumberEndsTheWait) {

@@ -61,6 +61,8 @@ constexpr const char* emulator[] = {BURGER_DRAW_EMULATOR nullptr};
 #endif
     }
     setenv("ASAN_OPTIONS", sanitizer_options.c_str(), 1);
+    // As a shell starts it: a signal ignored here would stay ignored.
+    signal(SIGPIPE, SIG_DFL);
     // Under an emulator the tool is started through it, as CTest starts
     // the tests; the emulator hands the environment, and with it the
     // clock-pinning library, to the tool.
@@ -71,51 +73,76 @@ constexpr const char* emulator[] = {BURGER_DRAW_EMULATOR nullptr};
     _exit(127);
 }
 
-// Reads `fds` until each has ended or `deadline` has passed, handing what
-// each gives to its sink.
-void drain(std::vector<std::pair<int, Sink>> fds,
-           std::chrono::steady_clock::time_point deadline) {
-    while (!fds.empty() && std::chrono::steady_clock::now() < deadline) {
-        std::vector<pollfd> polled;
-        for (const auto& [fd, sink] : fds) polled.push_back({fd, POLLIN, 0});
-        if (poll(polled.data(), polled.size(), 100) <= 0) continue;
-        for (std::size_t i = polled.size(); i-- > 0;) {
-            if (polled[i].revents == 0) continue;
-            char block[65536];
-            const ssize_t got = read(polled[i].fd, block, sizeof block);
-            if (got > 0) {
-                fds[i].second({block, static_cast<std::size_t>(got)});
-            } else {
-                fds.erase(fds.begin() + static_cast<std::ptrdiff_t>(i));
-            }
-        }
-    }
-}
-
-// Waits for `pid` until `deadline`, and kills it past that. Gives its exit
-// status, or -1 when it ended by a signal or was killed.
-int wait_exit(pid_t pid, std::chrono::steady_clock::time_point deadline) {
-    int raw = 0;
-    while (waitpid(pid, &raw, WNOHANG) == 0) {
-        if (std::chrono::steady_clock::now() >= deadline) {
-            kill(pid, SIGKILL);
-            waitpid(pid, &raw, 0);
-            return -1;
-        }
-        std::this_thread::sleep_for(10ms);
-    }
-    return WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
-}
-
 // The descriptors of a run, closed when it goes.
 struct Descriptors {
     std::vector<int> fds;
+
+    // Closes `fd` now.
+    void close_now(int fd) {
+        fds.erase(std::find(fds.begin(), fds.end(), fd));
+        close(fd);
+    }
+
     ~Descriptors() {
         for (const int fd : fds) {
             if (fd >= 0) close(fd);
         }
     }
 };
+
+// A pipe that a run's output is read from, into its sink, for at most
+// `limit` bytes.
+struct Reader {
+    int fd;
+    Sink sink;
+    std::size_t limit = SIZE_MAX;
+};
+
+// Reads each of `readers` until it has ended, or its limit is read and it
+// is closed, or `deadline` has passed, handing what each gives to its sink.
+void drain(std::vector<Reader> readers, Descriptors& held,
+           std::chrono::steady_clock::time_point deadline) {
+    while (!readers.empty() && std::chrono::steady_clock::now() < deadline) {
+        std::vector<pollfd> polled;
+        for (const Reader& reader : readers) polled.push_back({reader.fd, POLLIN, 0});
+        if (poll(polled.data(), polled.size(), 100) <= 0) continue;
+        for (std::size_t i = polled.size(); i-- > 0;) {
+            if (polled[i].revents == 0) continue;
+            Reader& reader = readers[i];
+            char block[65536];
+            const ssize_t got = read(reader.fd, block, std::min(sizeof block, reader.limit));
+            if (got > 0) {
+                reader.sink({block, static_cast<std::size_t>(got)});
+                reader.limit -= static_cast<std::size_t>(got);
+            }
+            if (got <= 0 || reader.limit == 0) {
+                if (reader.limit == 0) held.close_now(reader.fd);
+                readers.erase(readers.begin() + static_cast<std::ptrdiff_t>(i));
+            }
+        }
+    }
+}
+
+// How a process ended, from its wait status.
+struct Ending {
+    int status = -1;  // exit status, or -1 when it ended by a signal
+    int signal = 0;   // the signal that ended it, or 0
+};
+
+// Waits for `pid` until `deadline`, and kills it past that.
+Ending wait_exit(pid_t pid, std::chrono::steady_clock::time_point deadline) {
+    int raw = 0;
+    while (waitpid(pid, &raw, WNOHANG) == 0) {
+        if (std::chrono::steady_clock::now() >= deadline) {
+            kill(pid, SIGKILL);
+            waitpid(pid, &raw, 0);
+            return {-1, SIGKILL};
+        }
+        std::this_thread::sleep_for(10ms);
+    }
+    if (WIFSIGNALED(raw)) return {-1, WTERMSIG(raw)};
+    return {WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, 0};
+}
 
 }  // namespace
 
@@ -156,10 +183,7 @@ testing::AssertionResult run_tool(const std::string& input, ToolRun& run,
         exec_tool(options.clock, options.memory_cap);
     }
     // Only the tool keeps these ends: the pipes end when it does.
-    for (int* fd : {&input_fd, &in_pipe[0], &out_pipe[1], &err_pipe[1]}) {
-        held.fds.erase(std::find(held.fds.begin(), held.fds.end(), *fd));
-        close(*fd);
-    }
+    for (const int fd : {input_fd, in_pipe[0], out_pipe[1], err_pipe[1]}) held.close_now(fd);
     // The open pipe stays open: only what was written may end the wait.
     if (options.input == Input::open_pipe &&
         write(in_pipe[1], input.data(), input.size()) != static_cast<ssize_t>(input.size())) {
@@ -170,10 +194,12 @@ testing::AssertionResult run_tool(const std::string& input, ToolRun& run,
     const auto end_by = std::chrono::steady_clock::now() + options.deadline;
     const Sink to_out = [&run](std::string_view bytes) { run.out += bytes; };
     const Sink to_err = [&run](std::string_view bytes) { run.err += bytes; };
-    drain({{out_pipe[0], options.out_sink ? options.out_sink : to_out},
+    drain({{out_pipe[0], options.out_sink ? options.out_sink : to_out, options.out_read_limit},
            {err_pipe[0], to_err}},
-          end_by);
-    run.status = wait_exit(pid, end_by);
+          held, end_by);
+    const Ending ending = wait_exit(pid, end_by);
+    run.status = ending.status;
+    run.signal = ending.signal;
 #if defined(BURGER_DRAW_SANITIZED)
     // Where a shortage is given back as a null pointer the sanitizers say
     // so on standard error; the tool itself writes nothing there.
@@ -280,7 +306,7 @@ bool still_running(const Session& session) {
 }
 
 int exit_status(Session& session) {
-    const int status = wait_exit(session.pid, std::chrono::steady_clock::now() + run_deadline);
+    const Ending ending = wait_exit(session.pid, std::chrono::steady_clock::now() + run_deadline);
     session.pid = -1;
-    return status;
+    return ending.status;
 }

@@ -48,12 +48,16 @@ struct RunOptions {
     std::chrono::seconds deadline = run_deadline;
     // Takes standard output as it comes, in place of ToolRun::out.
     Sink out_sink = nullptr;
+    // Standard output's pipe is closed once this many bytes have been read
+    // from it, as by a reader that stops early (burger-draw | head).
+    std::size_t out_read_limit = SIZE_MAX;
 };
 
 struct ToolRun {
     std::string out;
     std::string err;
     int status = -1;  // exit status, or -1 when it ended by a signal
+    int signal = 0;   // the signal that ended it, or 0
 };
 
 // Runs the tool on `input` into `run`. Fails, saying why, when the run
