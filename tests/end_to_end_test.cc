@@ -333,8 +333,11 @@ TEST(EndToEnd, RandomBytesGiveAWholeDialogue) {
 }
 
 TEST(EndToEnd, ClosedInputIsRefusedAsUnreadable) {
+    // The real clock here: the clock-pinning library would take the closed
+    // standard input's descriptor for a file of its own, which the tool
+    // would then read.
     ToolRun run;
-    ASSERT_TRUE(run_tool("", run, {.input = Input::closed}));
+    ASSERT_TRUE(run_tool("", run, {.clock = std::nullopt, .input = Input::closed}));
     EXPECT_TRUE(served(run, refusal(first_prompt, "整数を読み取れませんでした\n")));
 }
 
