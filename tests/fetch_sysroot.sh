@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: MIT
 # Unpacks the run-time of another Debian architecture into
-# build/sysroot-ARCH, where the cross presets have qemu-user look for the
+# build/sysroot-ARCH, where the cross builds have qemu-user look for the
 # target's libraries: the C library with its code page converters (which
 # the text oracle needs, and the cross toolchain lacks), the C++ run-time,
 # and libfaketime to pin the tool's clock. Installing them as packages
