@@ -83,15 +83,19 @@ print("\n## The forms of the draw\n")
 print("Each form on the same counts, the listing left out (`build/bench/bench/draw_forms`,")
 print("Google Benchmark): nanoseconds a pick. The rule in `draw/draw.cc` chooses between")
 print("them from these.\n")
+# The forms in the order the benchmark runs them, which is draw/forms.h's.
 forms = {}
+form_names = []
 for b in json.load(open(forms_path))["benchmarks"]:
     _, form, picks, total = b["name"].split("/")[:4]
+    if form not in form_names:
+        form_names.append(form)
     forms.setdefault((int(picks), int(total)), {})[form] = 1e9 / b["items_per_second"]
-print("| picks of total | halving | bitmap | leftovers |")
-print("|---|---|---|---|")
+print("| picks of total | " + " | ".join(form_names) + " |")
+print("|---" * (len(form_names) + 1) + "|")
 for (p, t) in sorted(forms, key=lambda k: (k[1], k[0])):
     row = forms[(p, t)]
-    cells = [f"{row[f]:.1f}" if f in row else "" for f in ("halving", "bitmap", "leftovers")]
+    cells = [f"{row[f]:.1f}" if f in row else "" for f in form_names]
     print(f"| {p} of {t} | " + " | ".join(cells) + " |")
 print("\n## How far the middle is from its floors\n")
 print("The tool's time a pick for the shapes in the middle, listing included (from the")
