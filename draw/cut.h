@@ -98,7 +98,7 @@ extern template struct Finds<FindLanes::avx512>;
 
 // Calls `body(finds, select)` with the finds and the bit select of `path`.
 template <class Body>
-void with_path(DrawPath path, Body&& body) {
+void with_path([[maybe_unused]] DrawPath path, Body&& body) {
     const auto with_select = [&](auto finds) {
 #if defined(__x86_64__)
         if (path.select == BitSelect::deposit) {
