@@ -47,7 +47,8 @@ INSTANTIATE_ON_EACH_PATH(Placing);
 // each part would have a piece too wide for its count, with as few draws
 // as they take and one fewer. Then runs past one stretch of a cut's notes,
 // cuts of the widest range, and cuts whose draws all land in their first
-// part, or fill it and go on into the next.
+// part, or fill it and go on into the next: that part is then a leaf,
+// sixteen leaves or sixteen parts of pieces below a cut.
 TEST_P(Placing, MatchesLiftingEachDrawPastTheEarlierOnes) {
     using namespace tuning;
     struct Case {
@@ -89,6 +90,8 @@ TEST_P(Placing, MatchesLiftingEachDrawPastTheEarlierOnes) {
         {3000, 1000000},
         {8200, widest, 1000000},
         {8200, 100000, 5000},
+        {40, 4000, 200},
+        {500, 40000, 2500},
     };
     std::mt19937 chance(20261219);
     for (const Case c : cases) {
