@@ -1,11 +1,12 @@
 // SPDX-License-Identifier: MIT
 // The draw's tuning knobs, in one place. Each tunes speed only: any value
 // that keeps its constraint gives the same burgers for the same seed and
-// counts, and the tests that straddle each boundary take it from here, so
-// they move with it. Re-measure a change with bench/run, which times the
-// whole tool against the build before it (`bench/run 5 <revision>`), and
-// build/bench/bench/draw_forms, which times each form alone; doc/design.md
-// says which shapes each knob moves.
+// counts. The tests that straddle the rule's, the placing's and the
+// leftovers' boundaries build their cases from these names; doc/design.md
+// lists, for each knob, the tests that reach it. Re-measure a change with
+// bench/run, which times the whole tool against the build before it
+// (`bench/run 5 <revision>`), and build/bench/bench/draw_forms, which times
+// each form alone.
 #pragma once
 
 #include <cstddef>
