@@ -65,7 +65,8 @@ Room<T> set_up(T* room, std::size_t count) {
 // Room for `count` entries, uninitialised; null when it cannot be had.
 template <class T>
 Room<T> obtain_room(std::size_t count) {
-    if (count > SIZE_MAX / sizeof(T)) return Room<T>();
+    // No object may be larger than PTRDIFF_MAX bytes.
+    if (count > PTRDIFF_MAX / sizeof(T)) return Room<T>();
     return room_detail::set_up(static_cast<T*>(std::malloc(count * sizeof(T))), count);
 }
 
