@@ -158,15 +158,49 @@ void find_in_groups(PlainFinds, std::span<Entry> draws, Lanes16 (*piece_below)[v
 }
 
 #if defined(__x86_64__)
-// Each AVX-512 find runs the body of its plain one with WideCounts for
-// PlainCounts: that body is inlined into the function marked WIDE_LANES,
-// where the AVX-512 instructions may be used, and nowhere else.
+// Each AVX2 or AVX-512 find runs the body of its plain one with Avx2Counts
+// or WideCounts for PlainCounts: that body is inlined into the function
+// marked AVX2_LANES or WIDE_LANES, where those instructions may be used,
+// and nowhere else. All sixteen parts are compared, however many have
+// free burgers: those past the last that has any end at the range's end,
+// above every draw, and so never take one.
+AVX2_LANES void find_parts_for_cut(Avx2Finds, std::span<Entry> run, const PartStarts& part_start,
+                                   CutNotes notes, Entry (&drawn_below)[parts + 1]) {
+    auto counts = Avx2Counts<std::int32_t>::at(part_start + 1);
+    find_parts_by<parts>(counts, run, part_start, notes, drawn_below);
+}
+
+template <class Lane, class Vector, std::size_t groups>
+AVX2_LANES void find_groups(Avx2Finds, std::span<Entry> draws, const Lane (&start)[groups],
+                            std::uint16_t* group_of) {
+    static_assert(sizeof start == 2 * sizeof(__m256i));
+    auto counts = Avx2Counts<Lane>::at(start);
+    find_groups_by<Lane, groups>(counts, draws, group_of);
+}
+
+// A group's sixteen pieces in one 256-bit register, picked by group from
+// memory.
+AVX2_LANES inline Entry land_in_group_avx2(Lanes16 (&below)[vectors16], Entry draw) {
+    static_assert(sizeof below == sizeof(__m256i));
+    auto* const group = reinterpret_cast<__m256i*>(below);
+    const __m256i counts = _mm256_load_si256(group);
+    const __m256i past =
+        _mm256_cmpgt_epi16(counts, _mm256_set1_epi16(static_cast<std::int16_t>(draw)));
+    _mm256_store_si256(group, _mm256_add_epi16(counts, past));
+    // Two bits of the byte mask a piece.
+    return parts - 1 -
+           static_cast<Entry>(__builtin_popcount(static_cast<unsigned>(_mm256_movemask_epi8(past)))) /
+               2;
+}
+
+AVX2_LANES void find_in_groups(Avx2Finds, std::span<Entry> draws,
+                               Lanes16 (*piece_below)[vectors16], std::uint16_t* piece_of) {
+    find_in_groups_by<land_in_group_avx2>(draws, piece_below, piece_of);
+}
+
 WIDE_LANES void find_parts_for_cut(Avx512Finds, std::span<Entry> run,
                                    const PartStarts& part_start, CutNotes notes,
                                    Entry (&drawn_below)[parts + 1]) {
-    // All sixteen parts in one register, however many have free burgers:
-    // those past the last that has any end at the range's end, above
-    // every draw, and so never take one.
     WideCounts<std::int32_t> counts{_mm512_loadu_si512(part_start + 1)};
     find_parts_by<parts>(counts, run, part_start, notes, drawn_below);
 }
@@ -302,5 +336,6 @@ void Finds<lanes>::find_words(std::span<Entry> draws,
 
 template struct Finds<FindLanes::plain>;
 #if defined(__x86_64__)
+template struct Finds<FindLanes::avx2>;
 template struct Finds<FindLanes::avx512>;
 #endif

@@ -57,8 +57,8 @@ std::uint64_t draw_room_bytes(std::size_t size);
 using PartStarts = std::uint32_t[cut_parts + 1];
 
 // The finds of one way of finding where draws land: in the compiler's
-// portable vectors on every processor, or, on x86-64, in AVX-512 on
-// processors that have it. Both give the same.
+// portable vectors on every processor, or, on x86-64, in AVX2 or AVX-512
+// on processors that have them. All give the same.
 template <FindLanes lanes>
 struct Finds {
     // Moves the draws of `from` to their parts, in `to`, which holds as
@@ -92,6 +92,8 @@ struct Finds {
 using PlainFinds = Finds<FindLanes::plain>;
 extern template struct Finds<FindLanes::plain>;
 #if defined(__x86_64__)
+using Avx2Finds = Finds<FindLanes::avx2>;
+extern template struct Finds<FindLanes::avx2>;
 using Avx512Finds = Finds<FindLanes::avx512>;
 extern template struct Finds<FindLanes::avx512>;
 #endif
@@ -111,6 +113,10 @@ void with_path([[maybe_unused]] DrawPath path, Body&& body) {
 #if defined(__x86_64__)
     if (path.finds == FindLanes::avx512) {
         with_select(Avx512Finds{});
+        return;
+    }
+    if (path.finds == FindLanes::avx2) {
+        with_select(Avx2Finds{});
         return;
     }
 #endif

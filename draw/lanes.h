@@ -8,9 +8,10 @@
 //
 // PlainCounts holds the bounds in the compiler's portable vectors, which
 // are SSE2 on x86-64, NEON on arm64 and plain words where there are no
-// vector registers. On x86-64 WideCounts holds them in one AVX-512
-// register. Its functions, and every function that inlines them, are
-// marked WIDE_LANES and run only where the processor has AVX-512.
+// vector registers. On x86-64 Avx2Counts holds them in two AVX2
+// registers, and WideCounts in one AVX-512 register. Their functions, and
+// every function that inlines them, are marked AVX2_LANES or WIDE_LANES
+// and run only where the processor has those instructions.
 #pragma once
 
 #include <cstddef>
@@ -80,6 +81,54 @@ struct PlainCounts {
 
 #if defined(__x86_64__)
 #include <immintrin.h>
+
+// Every processor with AVX2 counts bits in one instruction.
+#define AVX2_LANES [[gnu::target("avx2,popcnt")]]
+
+// A find's bounds as PlainCounts holds them, in two 256-bit registers.
+// A compare and an add a register is all that each draw waits on before
+// the next: where the draw lands comes from the compares' sign bits,
+// counted off that chain, with no sum across lanes.
+template <class Lane>
+struct Avx2Counts {
+    static constexpr std::uint32_t last_lane = 2 * sizeof(__m256i) / sizeof(Lane) - 1;
+    __m256i below[2];
+
+    AVX2_LANES static Avx2Counts at(const void* bounds) {
+        const auto* const vectors = static_cast<const __m256i*>(bounds);
+        return {{_mm256_loadu_si256(vectors), _mm256_loadu_si256(vectors + 1)}};
+    }
+    AVX2_LANES std::uint32_t land(std::uint32_t draw) {
+        if constexpr (sizeof(Lane) == 2) {
+            const __m256i index = _mm256_set1_epi16(static_cast<std::int16_t>(draw));
+            const __m256i past_low = _mm256_cmpgt_epi16(below[0], index);
+            const __m256i past_high = _mm256_cmpgt_epi16(below[1], index);
+            below[0] = _mm256_add_epi16(below[0], past_low);
+            below[1] = _mm256_add_epi16(below[1], past_high);
+            // Two bits of the byte mask a lane.
+            const auto above = static_cast<std::uint32_t>(
+                __builtin_popcount(static_cast<unsigned>(_mm256_movemask_epi8(past_low))) +
+                __builtin_popcount(static_cast<unsigned>(_mm256_movemask_epi8(past_high))));
+            return last_lane - above / 2;
+        } else {
+            static_assert(sizeof(Lane) == 4);
+            const __m256i index = _mm256_set1_epi32(static_cast<std::int32_t>(draw));
+            const __m256i past_low = _mm256_cmpgt_epi32(below[0], index);
+            const __m256i past_high = _mm256_cmpgt_epi32(below[1], index);
+            below[0] = _mm256_add_epi32(below[0], past_low);
+            below[1] = _mm256_add_epi32(below[1], past_high);
+            const unsigned mask =
+                static_cast<unsigned>(_mm256_movemask_ps(_mm256_castsi256_ps(past_low))) |
+                static_cast<unsigned>(_mm256_movemask_ps(_mm256_castsi256_ps(past_high))) << 8;
+            return last_lane - static_cast<std::uint32_t>(__builtin_popcount(mask));
+        }
+    }
+    AVX2_LANES void store(void* bounds) const {
+        auto* const vectors = static_cast<__m256i*>(bounds);
+        _mm256_store_si256(vectors, below[0]);
+        _mm256_store_si256(vectors + 1, below[1]);
+    }
+};
 
 // Every processor with AVX-512's BW part has its DQ part, which the masks
 // turned into vectors need.

@@ -13,6 +13,7 @@
 namespace {
 
 struct Offers {
+    bool avx2 = false;          // AVX2, and the system keeps its registers
     bool wide_lanes = false;    // AVX-512 F, BW, DQ and VL, and the system keeps their registers
     bool bit_deposit = false;   // BMI2
     bool fast_deposit = false;  // BMI2's deposit in one quick step
@@ -36,16 +37,17 @@ Offers ask_processor() {
     unsigned leaf7_eax, extended, leaf7_ecx, leaf7_edx;
     __cpuid_count(7, 0, leaf7_eax, extended, leaf7_ecx, leaf7_edx);
 
-    // The opmask and the 512-bit registers must be kept by the system on a
-    // switch of tasks: bits 1, 2, 5, 6 and 7 of XCR0.
-    bool system_keeps_wide = false;
+    // The registers must be kept by the system on a switch of tasks, as
+    // XCR0 says: the 256-bit ones in bits 1 and 2, and for AVX-512 the
+    // opmask and 512-bit ones in bits 5, 6 and 7 too.
+    unsigned saved = 0;
     if ((features & bit_OSXSAVE) != 0) {
-        unsigned saved, saved_high;
+        unsigned saved_high;
         asm("xgetbv" : "=a"(saved), "=d"(saved_high) : "c"(0));
-        system_keeps_wide = (saved & 0xE6) == 0xE6;
     }
+    offers.avx2 = (saved & 0x6) == 0x6 && (features & bit_AVX) != 0 && (extended & bit_AVX2) != 0;
     const unsigned wide = bit_AVX512F | bit_AVX512BW | bit_AVX512DQ | bit_AVX512VL;
-    offers.wide_lanes = system_keeps_wide && (extended & wide) == wide;
+    offers.wide_lanes = (saved & 0xE6) == 0xE6 && (extended & wide) == wide;
 
     offers.bit_deposit = (extended & bit_BMI2) != 0;
     // Intel's run the deposit in one quick step, and AMD's from Zen 3
@@ -90,13 +92,17 @@ DrawPath path_for(std::size_t draws) {
     if (pinned_path) return *pinned_path;
     if (built_path) return *built_path;
     if (draws < tuning::probe_draws) return plain_path;
-    return {offers().wide_lanes ? FindLanes::avx512 : FindLanes::plain,
-            offers().fast_deposit ? BitSelect::deposit : BitSelect::counted};
+    const FindLanes finds = offers().wide_lanes ? FindLanes::avx512
+                            : offers().avx2     ? FindLanes::avx2
+                                                : FindLanes::plain;
+    return {finds, offers().fast_deposit ? BitSelect::deposit : BitSelect::counted};
 }
 
 bool processor_runs(DrawPath path) {
-    return (path.finds == FindLanes::plain || offers().wide_lanes) &&
-           (path.select == BitSelect::counted || offers().bit_deposit);
+    const bool finds = path.finds == FindLanes::plain ||
+                       (path.finds == FindLanes::avx2 && offers().avx2) ||
+                       (path.finds == FindLanes::avx512 && offers().wide_lanes);
+    return finds && (path.select == BitSelect::counted || offers().bit_deposit);
 }
 
 void pin_path_for_test(std::optional<DrawPath> path) { pinned_path = path; }

@@ -15,9 +15,9 @@
 #include <span>
 
 // How draws find where they land among sixteen counts: in the compiler's
-// portable vectors (SSE2, NEON, or plain words), or all sixteen in one
-// AVX-512 register.
-enum class FindLanes : std::uint8_t { plain, avx512 };
+// portable vectors (SSE2, NEON, or plain words), in two AVX2 registers, or
+// all sixteen in one AVX-512 register.
+enum class FindLanes : std::uint8_t { plain, avx2, avx512 };
 
 // How a set bit is found by its rank: by counting bits, or by BMI2's
 // deposit instruction.
@@ -35,12 +35,13 @@ struct NamedPath {
 };
 
 // The paths by name, the plain one first: on x86-64 also the plain finds
-// with BMI2's deposit, and AVX-512's finds with it. Which of them a host
-// can run is for processor_runs() to say.
+// with BMI2's deposit, and AVX2's and AVX-512's finds with it. Which of
+// them a host can run is for processor_runs() to say.
 inline constexpr NamedPath named_paths[] = {
     {"plain", {FindLanes::plain, BitSelect::counted}},
 #if defined(__x86_64__)
     {"bmi2", {FindLanes::plain, BitSelect::deposit}},
+    {"avx2", {FindLanes::avx2, BitSelect::deposit}},
     {"avx512", {FindLanes::avx512, BitSelect::deposit}},
 #endif
 };

@@ -160,6 +160,7 @@ TEST(Processor, RunsThePathsTheCompilersProbeFinds) {
         bool runs = true;
 #if defined(__x86_64__)
         if (named.path.select == BitSelect::deposit) runs = runs && __builtin_cpu_supports("bmi2");
+        if (named.path.finds == FindLanes::avx2) runs = runs && __builtin_cpu_supports("avx2");
         if (named.path.finds == FindLanes::avx512) {
             runs = runs && __builtin_cpu_supports("avx512f") &&
                    __builtin_cpu_supports("avx512bw") && __builtin_cpu_supports("avx512dq") &&
