@@ -3,15 +3,18 @@
 // measurements behind the rule that chooses a form (draw/draw.cc) and the
 // knobs of draw/tuning.h. Each form runs every shape whose room it can
 // hold within the draw's ceiling. Built with -DBURGER_DRAW_BENCHMARKS=ON;
-// bench/run runs it.
+// bench/run runs it. Given --draw_path alone, it only prints the path that
+// large draws take in this build on this processor.
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
+#include <cstdio>
 #include <span>
 #include <string>
 #include <vector>
 
 #include "draw/forms.h"
+#include "draw/processor.h"
 #include "random/random_source.h"
 
 namespace {
@@ -30,6 +33,18 @@ void time_form(benchmark::State& state, const FormEntry* form) {
     }
     benchmark::DoNotOptimize(sum);
     state.SetItemsProcessed(state.iterations() * pick_count);
+}
+
+// The path a large draw takes in this build on this processor, by name, or
+// by its parts where no named path is it.
+std::string name_of_large_path() {
+    const DrawPath path = path_for(std::size_t{1} << 30);
+    for (const NamedPath& named : named_paths) {
+        if (named.path == path) return named.name;
+    }
+    const char* const finds[] = {"plain", "avx2", "avx512"};
+    return std::string(finds[static_cast<int>(path.finds)]) + " finds, bits " +
+           (path.select == BitSelect::deposit ? "deposited" : "counted");
 }
 
 // Picks and totals: at most half picked, then more, then the largest total.
@@ -52,6 +67,10 @@ std::vector<std::pair<std::int64_t, std::int64_t>> shapes() {
 }  // namespace
 
 int main(int argc, char** argv) {
+    if (argc == 2 && std::string(argv[1]) == "--draw_path") {
+        std::puts(name_of_large_path().c_str());
+        return 0;
+    }
     constexpr std::uint64_t ceiling = std::uint64_t{600} << 20;
     for (const FormEntry& form : draw_forms) {
         for (const auto& [picks, total] : shapes()) {
@@ -64,6 +83,7 @@ int main(int argc, char** argv) {
                 ->Unit(benchmark::kMillisecond);
         }
     }
+    benchmark::AddCustomContext("draw_path", name_of_large_path());
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

@@ -4,17 +4,21 @@
 Takes, as arguments: the files of rows and of ratios that run_in_turn.py
 appended to; the machine's cores; the day of the run; the rounds; the
 picks from which the tools ran once each; the seconds that starting
-/bin/true takes; the name of the earlier build timed beside this one
-(empty where there is none); Google Benchmark's JSON of the draw's
-forms; then its JSON of the floors, a file for each shape timed.
+/bin/true takes (empty where the run stopped before it); the name of the
+earlier build timed beside this one (empty where there is none); the
+processor; the path its large draws take in this build; "complete", or
+"stopped" for a run stopped before its end; Google Benchmark's JSON of
+the draw's forms (a file that may not be there, if the run stopped
+first); then its JSON of the floors, a file for each shape timed.
 
 Gives the report in Markdown on standard output: the tools' times and
 memory with their ratios to shuf, the memory against its bound, the
 forms' nanoseconds a pick, and the middle shapes beside their floors.
 """
-import json, sys
-(rows_path, ratios_path, cores, day, rounds, once_from, floor, earlier, forms_path,
- *floors_paths) = sys.argv[1:]
+import json, os, sys
+(rows_path, ratios_path, cores, day, rounds, once_from, floor, earlier, processor, path,
+ state, forms_path, *floors_paths) = sys.argv[1:]
+floors_paths = [f for f in floors_paths if os.path.exists(f)]
 rows = [line.rstrip("\n").split("\t") for line in open(rows_path)]
 paired = {tuple(r[:4]): float(r[4]) for r in (line.split("\t") for line in open(ratios_path))}
 builds = ["burger-draw", *([earlier] if earlier else [])]
@@ -42,17 +46,25 @@ def ratio(p, t, n, build="burger-draw"):
     return "" if "skipped" in (tool, other) else f"{float(tool) / float(other):.3f}"
 
 print("# Benchmark results\n")
+if state == "stopped":
+    print("**This run was stopped before its end:** it gives the cases it finished.\n")
 from_power = len(once_from) - 1
 from_picks = f"{int(once_from) // 10**from_power}*10^{from_power}"
-print(f"Measured on {day}, {cores} cores, by `bench/run`. Below {from_picks} picks the tools run")
+print(f"Measured on {day}, on {processor} ({cores} cores), the draw taking its {path} path")
+print("(`draw/processor.h`) in the large draws of this build, by `bench/run`.")
+print(f"Below {from_picks} picks the tools run")
 print(f"in turn, in {rounds} rounds: in each, a tool runs as many times as it takes to run for a")
 print("second, at least once, and its time for the round is the mean of those runs. A time")
 print("is the median of a tool's rounds, and a ratio the median of the rounds' ratios, as")
 print("this machine's speed swings within a second. From there a time is the median of the")
 print("runs the table gives, and a ratio that of the times. Memory is the peak RSS of the")
 print("largest process. Every tool writes its listing to /dev/null. Starting any process")
-print("(`/bin/true`) takes")
-print(f"{float(floor) * 1000:.2f} ms here, the floor for the smallest cases. A peer is skipped")
+if floor:
+    print("(`/bin/true`) takes")
+    print(f"{float(floor) * 1000:.2f} ms here, the floor for the smallest cases.", end=" ")
+else:
+    print("(`/bin/true`), the floor for the smallest cases, was not timed.", end=" ")
+print("A peer is skipped")
 print("where the memory a pick it took on a smaller case of the same shape, times the")
 print("picks, would not fit in the machine.")
 if earlier:
@@ -86,13 +98,16 @@ print("them from these.\n")
 # The forms in the order the benchmark runs them, which is draw/forms.h's.
 forms = {}
 form_names = []
-for b in json.load(open(forms_path))["benchmarks"]:
+if not os.path.exists(forms_path):
+    print("Not timed in this run, which stopped first.")
+for b in json.load(open(forms_path))["benchmarks"] if os.path.exists(forms_path) else []:
     _, form, picks, total = b["name"].split("/")[:4]
     if form not in form_names:
         form_names.append(form)
     forms.setdefault((int(picks), int(total)), {})[form] = 1e9 / b["items_per_second"]
-print("| picks of total | " + " | ".join(form_names) + " |")
-print("|---" * (len(form_names) + 1) + "|")
+if form_names:
+    print("| picks of total | " + " | ".join(form_names) + " |")
+    print("|---" * (len(form_names) + 1) + "|")
 for (p, t) in sorted(forms, key=lambda k: (k[1], k[0])):
     row = forms[(p, t)]
     cells = [f"{row[f]:.1f}" if f in row else "" for f in form_names]
