@@ -77,14 +77,9 @@ set(CPACK_RESOURCE_FILE_LICENSE ${PROJECT_SOURCE_DIR}/LICENSE)
 set(CPACK_RESOURCE_FILE_README ${PROJECT_SOURCE_DIR}/README.md)
 # Symbols stay in the build tree, for the tests and debuggers.
 set(CPACK_STRIP_FILES ON)
-# Every member of the archives carries the release's time, when cpack runs
-# as much as when cmake did.
-file(WRITE ${CMAKE_CURRENT_BINARY_DIR}/source_date_for_cpack.cmake
-"if(NOT DEFINED ENV{SOURCE_DATE_EPOCH})
-  set(ENV{SOURCE_DATE_EPOCH} ${BURGER_DRAW_SOURCE_DATE_EPOCH})
-endif()
-")
-set(CPACK_PROJECT_CONFIG_FILE ${CMAKE_CURRENT_BINARY_DIR}/source_date_for_cpack.cmake)
+# What cpack does before it makes each package: cmake/cpack_project_config.cmake.
+set(CPACK_BURGER_DRAW_SOURCE_DATE_EPOCH ${BURGER_DRAW_SOURCE_DATE_EPOCH})
+set(CPACK_PROJECT_CONFIG_FILE ${PROJECT_SOURCE_DIR}/cmake/cpack_project_config.cmake)
 if(WIN32)
   set(CPACK_GENERATOR ZIP)
   set(CPACK_SYSTEM_NAME windows-x86_64)
