@@ -7,3 +7,29 @@
 if(NOT DEFINED ENV{SOURCE_DATE_EPOCH})
   set(ENV{SOURCE_DATE_EPOCH} ${CPACK_BURGER_DRAW_SOURCE_DATE_EPOCH})
 endif()
+
+# The .deb declares the packages whose libraries its binary needs. CPack
+# finds the binaries with file(1) and asks dpkg-shlibdeps(1) for those
+# packages; without file it stops with a message that names neither
+# package, and without dpkg-shlibdeps it makes a .deb that declares none.
+if(CPACK_GENERATOR STREQUAL "DEB" AND CPACK_DEBIAN_PACKAGE_SHLIBDEPS)
+  set(lacking)
+  set(packages)
+  find_program(burger_draw_file file)
+  if(NOT burger_draw_file)
+    list(APPEND lacking file)
+    list(APPEND packages file)
+  endif()
+  find_program(burger_draw_shlibdeps dpkg-shlibdeps)
+  if(NOT burger_draw_shlibdeps)
+    list(APPEND lacking dpkg-shlibdeps)
+    list(APPEND packages dpkg-dev)
+  endif()
+  if(lacking)
+    list(JOIN lacking " and " lacking)
+    list(JOIN packages " " packages)
+    message(FATAL_ERROR "cpack finds the packages that the .deb depends on with file and "
+                        "dpkg-shlibdeps, and this machine lacks ${lacking}: "
+                        "apt-get install ${packages}, then run cpack again")
+  endif()
+endif()
