@@ -7,6 +7,11 @@
 if(NOT DEFINED ENV{SOURCE_DATE_EPOCH})
   set(ENV{SOURCE_DATE_EPOCH} ${CPACK_BURGER_DRAW_SOURCE_DATE_EPOCH})
 endif()
+# A .zip gives each member's time as a DOS date and time, which has no
+# zone and which libarchive takes as the local time of the packing
+# machine. Packed in UTC (TZ's POSIX form, which needs no zone database),
+# the .zip is the same bytes in every time zone.
+set(ENV{TZ} UTC0)
 
 # The .deb declares the packages whose libraries its binary needs. CPack
 # finds the binaries with file(1) and asks dpkg-shlibdeps(1) for those
