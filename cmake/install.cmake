@@ -91,9 +91,12 @@ else()
   set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
   # The libraries' own packages say which versions the binary needs.
   set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-  # The same .deb under any umask.
+  # The same .deb under any umask and on any file system.
+  find_program(TAR tar REQUIRED)
   set(CPACK_BURGER_DRAW_AR ${CMAKE_AR})
-  set(CPACK_PRE_BUILD_SCRIPTS ${PROJECT_SOURCE_DIR}/cmake/deb_under_any_umask.cmake)
-  set(CPACK_POST_BUILD_SCRIPTS ${PROJECT_SOURCE_DIR}/cmake/deb_under_any_umask.cmake)
+  set(CPACK_BURGER_DRAW_TAR ${TAR})
+  set(CPACK_BURGER_DRAW_GZIP ${GZIP})
+  set(CPACK_PRE_BUILD_SCRIPTS ${PROJECT_SOURCE_DIR}/cmake/deb_same_anywhere.cmake)
+  set(CPACK_POST_BUILD_SCRIPTS ${PROJECT_SOURCE_DIR}/cmake/deb_same_anywhere.cmake)
 endif()
 include(CPack)
