@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <array>
 #include <bit>
+#include <charconv>
 #include <cstring>
 
 #include "app/console.h"
@@ -51,6 +52,14 @@ void write_block(Listing& listing) {
 void store_lowest_first(char* at, std::uint64_t bytes) {
     if constexpr (std::endian::native == std::endian::big) bytes = __builtin_bswap64(bytes);
     std::memcpy(at, &bytes, sizeof bytes);
+}
+
+// Eight bytes from memory, the lowest first, on either byte order.
+std::uint64_t load_lowest_first(const char* at) {
+    std::uint64_t bytes;
+    std::memcpy(&bytes, at, sizeof bytes);
+    if constexpr (std::endian::native == std::endian::big) bytes = __builtin_bswap64(bytes);
+    return bytes;
 }
 
 // The four decimal digits of every value below 10^4, as numbers 0 to 9,
@@ -202,6 +211,92 @@ void add_lines(Listing& listing, std::span<const std::int32_t> burgers) {
     listing.used = used;
 }
 
+// Steps the number whose digits, as characters, are the first `digits`
+// bytes of the words `text`, the lowest byte first, one up; all nines turn
+// to all zeros.
+void step_up(std::uint64_t (&text)[2], std::size_t digits) {
+    for (std::size_t at = digits; at-- > 0;) {
+        std::uint64_t& word = text[at / 8];
+        const unsigned shift = 8 * (at % 8);
+        if ((word >> shift & 0xFF) != '9') {
+            word += std::uint64_t{1} << shift;
+            return;
+        }
+        word -= std::uint64_t{'9' - '0'} << shift;
+    }
+}
+
+// Adds the lines of the consecutive burgers `first` to `last`, all of
+// `digits` digits, two or more. Each line's text is the line before's with
+// its last digit one up, and at every tenth line its tens one up too: its
+// first 16 bytes are kept in two words and stepped so, and its other 16,
+// the rest of the suffix, are the same in every line of the run. Digits
+// are made from a burger only for the first line.
+void add_run(Listing& listing, std::uint32_t first, std::uint32_t last, std::size_t digits) {
+    const std::size_t line_size = digits + suffix.size();
+    char text[line_room] = {};
+    std::to_chars(text, text + digits, first - first % 10);
+    std::memcpy(text + digits, suffix.data(), suffix.size());
+    // The first line of the ten that `first` is among, whose last digit is
+    // a zero.
+    std::uint64_t tens[2] = {load_lowest_first(text), load_lowest_first(text + 8)};
+    const std::uint64_t rest[2] = {load_lowest_first(text + 16), load_lowest_first(text + 24)};
+    // One up in the last digit, as an addition to each word: added to both,
+    // rather than to the one picked by an index, the words stay in
+    // registers.
+    const std::uint64_t one = std::uint64_t{1} << 8 * ((digits - 1) % 8);
+    const std::uint64_t one_low = digits <= 8 ? one : 0;
+    const std::uint64_t one_high = digits <= 8 ? 0 : one;
+    unsigned ones = first % 10;
+    std::uint64_t low = tens[0] + ones * one_low;
+    std::uint64_t high = tens[1] + ones * one_high;
+    std::size_t used = listing.used;
+    char* const block = block_of(listing);
+    for (std::size_t left = std::size_t{last - first} + 1; left > 0;) {
+        std::size_t fit = (listing_block_size - used) / line_room;
+        if (fit == 0) {
+            listing.used = used;
+            write_block(listing);
+            used = 0;
+            fit = listing_block_size / line_room;
+        }
+        const std::size_t lines = std::min(fit, left);
+        for (std::size_t i = 0; i < lines; ++i) {
+            char* const at = block + used;
+            store_lowest_first(at, low);
+            store_lowest_first(at + 8, high);
+            store_lowest_first(at + 16, rest[0]);
+            store_lowest_first(at + 24, rest[1]);
+            used += line_size;
+            if (++ones < 10) {
+                low += one_low;
+                high += one_high;
+                continue;
+            }
+            ones = 0;
+            step_up(tens, digits - 1);
+            low = tens[0];
+            high = tens[1];
+        }
+        left -= lines;
+    }
+    listing.used = used;
+    listing.last = static_cast<std::int32_t>(last);
+}
+
+// Adds the lines of the consecutive burgers `first` to `last`, of two
+// digits or more, a run for each number of digits.
+void add_runs(Listing& listing, std::uint32_t first, std::uint32_t last) {
+    for (std::size_t digits = 2; digits <= most_digits; ++digits) {
+        const std::uint32_t past = digits < most_digits ? power_of_ten[digits] : UINT32_MAX;
+        if (first >= past) continue;
+        const std::uint32_t run_last = std::min(last, past - 1);
+        add_run(listing, first, run_last, digits);
+        if (run_last == last) return;
+        first = run_last + 1;
+    }
+}
+
 }  // namespace
 
 Listing& start_listing(std::FILE* out) {
@@ -221,6 +316,14 @@ void list_burgers(std::span<const std::int32_t> burgers, void* taker) {
     add_lines<Lines::of_one_digit>(listing, burgers.first(one_digit));
     const auto rest = burgers.subspan(one_digit);
     if (rest.empty()) return;
+    // Burgers are handed over ascending, each listed once: a span whose
+    // ends are as far apart as its burgers are many is a run.
+    const auto first = static_cast<std::uint32_t>(rest.front());
+    const auto last = static_cast<std::uint32_t>(rest.back());
+    if (last - first == rest.size() - 1) {
+        add_runs(listing, first, last);
+        return;
+    }
     // Burgers short_gaps_mean apart or less on average are stepped by gaps
     // looked up as four digits, one look-up a line, and the rare longer
     // gaps made afresh; sparser ones by gaps split into eight digits, as
