@@ -45,7 +45,10 @@ std::size_t batch_size(std::size_t leftover_count, std::size_t pick_count) {
 
 // Hands 1 to burger_total to `take` but for the left-over burgers: the
 // first stands above `gaps[0]` drawn burgers, each next above `gaps[t]`
-// more, and `gaps` ends with the drawn burgers above the last.
+// more, and `gaps` ends with the drawn burgers above the last. A long gap
+// is handed over in blocks of its own, all consecutive, which the listing
+// writes by stepping each line's text from the line before; short ones
+// share blocks.
 void hand_over(std::span<const std::uint32_t> gaps, TakeBurgers take,
                void* taker) {
     std::int32_t block[4096];
@@ -53,6 +56,11 @@ void hand_over(std::span<const std::uint32_t> gaps, TakeBurgers take,
     // Counts past the last burger, which can be 2^31 - 1: unsigned.
     std::uint32_t burger = 1;
     for (const std::uint32_t gap : gaps) {
+        const bool own_blocks = gap >= tuning::own_blocks_gap;
+        if (own_blocks && used > 0) {
+            take({block, used}, taker);
+            used = 0;
+        }
         // A gap's burgers are consecutive: filled a stretch at a time, in
         // a loop without a branch, which the compiler vectorises.
         for (std::uint32_t left = gap; left > 0;) {
@@ -68,6 +76,10 @@ void hand_over(std::span<const std::uint32_t> gaps, TakeBurgers take,
                 take({block, std::size(block)}, taker);
                 used = 0;
             }
+        }
+        if (own_blocks && used > 0) {
+            take({block, used}, taker);
+            used = 0;
         }
         ++burger;  // the left-over burger, or past the last
     }

@@ -78,6 +78,10 @@ inline constexpr unsigned lowest_bits_written_whole = 4;
 // Up to this many left over, each draw put back moves their places
 // directly; past it, the draws are put back a batch at a time.
 inline constexpr std::size_t few_left_over = 192;
+// Gaps between left-over burgers at least this long are handed over in
+// blocks of their own, which the listing writes fastest; shorter ones
+// share blocks, which saves handing over many small ones.
+inline constexpr std::uint32_t own_blocks_gap = 64;
 // A batch is an eighth more than the burgers left over, within the clamps.
 // Its room, 10 bytes a draw, and the gaps' 4 a left-over burger must keep
 // within the 16 bytes a left-over burger of the memory bound.
