@@ -4,7 +4,9 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <pty.h>
+#include <semaphore.h>
 #include <signal.h>
+#include <sys/mman.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -129,17 +131,35 @@ struct Ending {
     int signal = 0;   // the signal that ended it, or 0
 };
 
+// libfaketime keeps a semaphore and shared memory named for each process
+// whose clock it pins, and removes them as the process exits. A run ended
+// by a signal, as the tests end some, leaves them in /dev/shm, and a later
+// process with the same ID whose clock is pinned then fails to start, this
+// suite's or anyone's. Removed here once the tool has been reaped.
+void remove_pinned_clock_files(pid_t pid) {
+    const std::string id = std::to_string(pid);
+    sem_unlink(("/faketime_sem_" + id).c_str());
+    shm_unlink(("/faketime_shm_" + id).c_str());
+}
+
+// Kills `pid` and reaps it.
+void kill_and_reap(pid_t pid) {
+    kill(pid, SIGKILL);
+    waitpid(pid, nullptr, 0);
+    remove_pinned_clock_files(pid);
+}
+
 // Waits for `pid` until `deadline`, and kills it past that.
 Ending wait_exit(pid_t pid, std::chrono::steady_clock::time_point deadline) {
     int raw = 0;
     while (waitpid(pid, &raw, WNOHANG) == 0) {
         if (std::chrono::steady_clock::now() >= deadline) {
-            kill(pid, SIGKILL);
-            waitpid(pid, &raw, 0);
+            kill_and_reap(pid);
             return {-1, SIGKILL};
         }
         std::this_thread::sleep_for(10ms);
     }
+    remove_pinned_clock_files(pid);
     if (WIFSIGNALED(raw)) return {-1, WTERMSIG(raw)};
     return {WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, 0};
 }
@@ -187,8 +207,7 @@ testing::AssertionResult run_tool(const std::string& input, ToolRun& run,
     // The open pipe stays open: only what was written may end the wait.
     if (options.input == Input::open_pipe &&
         write(in_pipe[1], input.data(), input.size()) != static_cast<ssize_t>(input.size())) {
-        kill(pid, SIGKILL);
-        waitpid(pid, nullptr, 0);
+        kill_and_reap(pid);
         return testing::AssertionFailure() << "could not write the input to the pipe";
     }
     const auto end_by = std::chrono::steady_clock::now() + options.deadline;
@@ -230,9 +249,10 @@ testing::AssertionResult served_as_compared(const ToolRun& run, const std::strin
 }
 
 Session::~Session() {
-    if (pid > 0 && waitpid(pid, nullptr, WNOHANG) == 0) {
-        kill(pid, SIGKILL);
+    if (pid > 0 && waitpid(pid, nullptr, WNOHANG) == 0) kill(pid, SIGKILL);
+    if (pid > 0) {
         waitpid(pid, nullptr, 0);
+        remove_pinned_clock_files(pid);
     }
     if (keyboard >= 0) close(keyboard);
     if (screen >= 0 && screen != keyboard) close(screen);
