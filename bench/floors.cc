@@ -15,6 +15,7 @@
 
 #include "app/listing.h"
 #include "draw/draw.h"
+#include "draw/processor.h"
 #include "random/random_source.h"
 
 namespace {
@@ -37,13 +38,14 @@ std::int32_t total_of(const benchmark::State& state) {
 
 // The indices of every pick, a batch at a time, as the forms draw them.
 void generator(benchmark::State& state) {
+    const IndexLanes lanes = index_lanes(path_for(std::size_t{1} << 30));
     std::vector<std::uint32_t> batch(std::size_t{1} << 16);
     for (auto _ : state) {
         seed_random(seconds);
         for (std::int32_t drawn = 0; drawn < picks_of(state);) {
             const auto size = std::min<std::size_t>(
                 batch.size(), static_cast<std::size_t>(picks_of(state) - drawn));
-            draw_indices(std::span(batch).first(size), total_of(state) - drawn);
+            draw_indices(std::span(batch).first(size), total_of(state) - drawn, lanes);
             drawn += static_cast<std::int32_t>(size);
         }
         benchmark::DoNotOptimize(batch.data());
@@ -86,7 +88,7 @@ void radix_sort(benchmark::State& state) {
     for (auto _ : state) {
         state.PauseTiming();
         seed_random(seconds);
-        draw_indices(keys, total_of(state));
+        draw_indices(keys, total_of(state), IndexLanes::plain);
         state.ResumeTiming();
         for (unsigned shift = 0; shift < 33; shift += 11) {
             std::array<std::size_t, 2048> start{};

@@ -197,13 +197,13 @@ void take_in_children(Select select, unsigned level, std::size_t node,
 // drawing it whole and then cutting it would take two more: one to count
 // the lower child's draws and one to move them.
 void draw_in_two(std::span<std::uint32_t> to, std::span<std::uint32_t> chunk,
-                 std::int32_t free_burgers, std::uint32_t lower_free,
+                 std::int32_t free_burgers, std::uint32_t lower_free, IndexLanes lanes,
                  std::uint32_t (&drawn_below)[fan_out + 1]) {
     std::size_t lowers = 0;
     std::size_t uppers_from = to.size();
     for (std::size_t first = 0; first < to.size(); first += chunk.size()) {
         const std::span<std::uint32_t> run = chunk.first(std::min(chunk.size(), to.size() - first));
-        draw_indices(run, free_burgers - static_cast<std::int32_t>(first));
+        draw_indices(run, free_burgers - static_cast<std::int32_t>(first), lanes);
         for (const std::uint32_t draw : run) {
             const std::uint32_t is_upper = draw >= lower_free;
             const std::size_t upper_mask = 0 - std::size_t{is_upper};
@@ -355,7 +355,8 @@ bool draw_on_bitmap(std::int32_t pick_count, std::int32_t burger_total,
     const bool root_of_two =
         sizes.root > 2 && std::all_of(root_children.begin() + 2, root_children.end(),
                                       [](NodeCount free) { return free == 0; });
-    with_path(path_for(static_cast<std::size_t>(pick_count)), [&](auto finds, auto select) {
+    const DrawPath path = path_for(static_cast<std::size_t>(pick_count));
+    with_path(path, [&](auto finds, auto select) {
         using Finds = decltype(finds);
         for (std::int32_t drawn = 0; drawn < pick_count;) {
             const auto size = static_cast<std::size_t>(std::min<std::int32_t>(
@@ -364,11 +365,12 @@ bool draw_on_bitmap(std::int32_t pick_count, std::int32_t burger_total,
                 std::uint32_t drawn_below[fan_out + 1];
                 draw_in_two(spare.first(size),
                             draws.first(std::min(size, tuning::two_children_chunk)),
-                            burger_total - drawn, root_children[0], drawn_below);
+                            burger_total - drawn, root_children[0], index_lanes(path),
+                            drawn_below);
                 take_in_children<Finds>(select, sizes.root, 0, drawn_below, spare.first(size),
                                         draws.first(size), bitmap);
             } else {
-                draw_indices(draws.first(size), burger_total - drawn);
+                draw_indices(draws.first(size), burger_total - drawn, index_lanes(path));
                 take_in_node<Finds>(select, sizes.root, 0, draws.first(size), spare.first(size),
                                     bitmap);
             }

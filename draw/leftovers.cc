@@ -4,6 +4,7 @@
 #include "draw/cut.h"
 #include "draw/forms.h"
 #include "draw/placing.h"
+#include "draw/processor.h"
 #include "draw/room.h"
 #include "draw/tuning.h"
 #include "random/random_source.h"
@@ -132,7 +133,7 @@ void put_back_by_batches(std::int32_t pick_count, std::int32_t burger_total,
         const std::int32_t start = end - static_cast<std::int32_t>(
             std::min<std::size_t>(room.size, static_cast<std::size_t>(end)));
         const auto size = static_cast<std::size_t>(end - start);
-        undo_draw_indices(room.draws_of(size), burger_total - start);
+        undo_draw_indices(room.draws_of(size), burger_total - start, index_lanes(path_for(size)));
         place_draws(room, size, static_cast<std::uint32_t>(burger_total - start));
         count_into_gaps(room.draws_of(size), gaps);
         end = start;

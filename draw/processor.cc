@@ -14,7 +14,8 @@ namespace {
 
 struct Offers {
     bool avx2 = false;          // AVX2, and the system keeps its registers
-    bool wide_lanes = false;    // AVX-512 F, BW, DQ and VL, and the system keeps their registers
+    // AVX-512 F, BW, DQ and VL, with AVX2, and the system keeps their registers
+    bool wide_lanes = false;
     bool bit_deposit = false;   // BMI2
     bool fast_deposit = false;  // BMI2's deposit in one quick step
 };
@@ -47,7 +48,7 @@ Offers ask_processor() {
     }
     offers.avx2 = (saved & 0x6) == 0x6 && (features & bit_AVX) != 0 && (extended & bit_AVX2) != 0;
     const unsigned wide = bit_AVX512F | bit_AVX512BW | bit_AVX512DQ | bit_AVX512VL;
-    offers.wide_lanes = (saved & 0xE6) == 0xE6 && (extended & wide) == wide;
+    offers.wide_lanes = offers.avx2 && (saved & 0xE6) == 0xE6 && (extended & wide) == wide;
 
     offers.bit_deposit = (extended & bit_BMI2) != 0;
     // Intel's run the deposit in one quick step, and AMD's from Zen 3

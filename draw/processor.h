@@ -14,6 +14,8 @@
 #include <optional>
 #include <span>
 
+#include "random/random_source.h"
+
 // How draws find where they land among sixteen counts: in the compiler's
 // portable vectors (SSE2, NEON, or plain words), in two AVX2 registers, or
 // all sixteen in one AVX-512 register.
@@ -46,6 +48,12 @@ inline constexpr NamedPath named_paths[] = {
 #endif
 };
 inline constexpr DrawPath plain_path = named_paths[0].path;
+
+// How a path draws its indices: in AVX2's registers where its finds use
+// AVX2 or AVX-512, which every processor with AVX-512 has.
+constexpr IndexLanes index_lanes(DrawPath path) {
+    return path.finds == FindLanes::plain ? IndexLanes::plain : IndexLanes::avx2;
+}
 
 // The path a run of `draws` draws takes: the pinned one, if any; the plain
 // one below tuning::probe_draws; else the fastest this processor runs.

@@ -2,6 +2,7 @@
 #include "draw/cut.h"
 #include "draw/forms.h"
 #include "draw/placing.h"
+#include "draw/processor.h"
 #include "random/random_source.h"
 
 // How the sparse form works. Every index is drawn up front, draw i taking
@@ -20,7 +21,7 @@ bool draw_sparse(std::int32_t pick_count, std::int32_t burger_total, TakeBurgers
     const DrawRoom room = obtain_draw_room(picks);
     if (!room) return false;
     const std::span<std::uint32_t> draws = room.draws_of(picks);
-    draw_indices(draws, burger_total);
+    draw_indices(draws, burger_total, index_lanes(path_for(picks)));
     place_draws(room, picks, static_cast<std::uint32_t>(burger_total));
     // Burgers are below 2^31: the same bits as signed entries, which may
     // be read through each other.

@@ -21,12 +21,16 @@ std::int32_t next_random31();
 // For n == 0 gives 0 without advancing the generator. Requires n >= 0.
 std::int32_t draw_index(std::int32_t n);
 
+// How a batch of indices is drawn: one state at a time, or eight states
+// side by side in AVX2 registers, which only x86-64 has and which the
+// caller must know this processor runs. Both give the same indices.
+enum class IndexLanes : std::uint8_t { plain, avx2 };
+
 // Fills `indices` as that many calls draw_index(n), draw_index(n - 1), ...
 // would, in that order, and leaves the generator where they would: one
-// call for a batch of draws, which keeps the state in registers across the
-// batch and draws the indices whose bound is 2^30 or more without dividing.
+// call for a batch of draws, whose states need not wait on each other.
 // Requires n >= indices.size().
-void draw_indices(std::span<std::uint32_t> indices, std::int32_t n);
+void draw_indices(std::span<std::uint32_t> indices, std::int32_t n, IndexLanes lanes);
 
 // Moves the generator `steps` steps ahead, where that many calls to
 // next_random31() would leave it, in time that grows with log(steps).
@@ -36,8 +40,8 @@ void skip_random(std::uint64_t steps);
 // leaves the generator as it was before that call. Requires n >= 1.
 std::int32_t undo_draw_index(std::int32_t n);
 
-// Takes back what draw_indices(indices, n) did: steps back as many times
-// as `indices` has entries, latest first, and fills `indices` with what
-// those calls gave, as undo_draw_index() would one at a time. Requires
-// n >= indices.size().
-void undo_draw_indices(std::span<std::uint32_t> indices, std::int32_t n);
+// Takes back what draw_indices(indices, n, lanes) did: steps back as many
+// times as `indices` has entries, latest first, and fills `indices` with
+// what those calls gave, as undo_draw_index() would one at a time.
+// Requires n >= indices.size().
+void undo_draw_indices(std::span<std::uint32_t> indices, std::int32_t n, IndexLanes lanes);

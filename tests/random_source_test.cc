@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "each_path.h"
+
 namespace {
 
 // The generator worked out on 32-bit words, the way the step is defined,
@@ -124,35 +126,46 @@ TEST(RandomSource, IndexStaysBelowItsBound) {
 // Bounds counting down from 2^31 - 1, across 2^30 after an odd and an even
 // number of draws, and down to 1. Seed 4294967295's second value,
 // 1903449241, meets itself as the bound once; seed 447834543's fourth,
-// 2^31 - 2, meets twice the bound, 2^30 - 1.
+// 2^31 - 2, meets twice the bound, 2^30 - 1. The longer batches fill
+// eight lanes many times over, leave each possible tail after them, and
+// cross 2^30 inside the lanes, with bounds from 2^31 - 1 down to 1.
 struct BatchCase {
     std::uint32_t seed;
     std::int32_t n;
+    std::size_t size;
 };
 
 const BatchCase batch_cases[] = {
-    {4294967295u, 2147483647}, {4294967295u, 1903449242}, {4294967295u, 1073741828},
-    {4294967295u, 1073741827}, {447834543u, 1073741826},  {4294967295u, 1000},
-    {4294967295u, 5},
+    {4294967295u, 2147483647, 9}, {4294967295u, 1903449242, 9}, {4294967295u, 1073741828, 9},
+    {4294967295u, 1073741827, 9}, {447834543u, 1073741826, 9},  {4294967295u, 1000, 9},
+    {4294967295u, 5, 5},          {1797595200u, 2147483647, 0}, {1797595200u, 2147483647, 7},
+    {1797595200u, 2147483647, 8}, {1797595200u, 1073741900, 4105}, {0u, 10000000, 4099},
+    {12345u, 4101, 4101},         {1797595200u, 64, 61},
 };
 
 std::string described(const BatchCase& c) {
-    return "seed " + std::to_string(c.seed) + ", bound " + std::to_string(c.n);
+    return "seed " + std::to_string(c.seed) + ", bound " + std::to_string(c.n) + ", " +
+           std::to_string(c.size) + " draws";
 }
 
 // The indices of a batch of the case, drawn one at a time from its seed.
 std::vector<std::uint32_t> one_by_one(const BatchCase& c) {
     seed_random(c.seed);
-    std::vector<std::uint32_t> indices(static_cast<std::size_t>(std::min(c.n, 9)));
+    std::vector<std::uint32_t> indices(c.size);
     for (std::size_t i = 0; i < indices.size(); ++i) {
         indices[i] = static_cast<std::uint32_t>(draw_index(c.n - static_cast<std::int32_t>(i)));
     }
     return indices;
 }
 
+// Batches on each path, each of which draws them its own way.
+class RandomBatches : public EachPath {};
+INSTANTIATE_ON_EACH_PATH(RandomBatches);
+
 // A batch of indices is as many calls one at a time, and leaves the
 // generator where they do.
-TEST(RandomSource, DrawsABatchOfIndicesAsOneAtATime) {
+TEST_P(RandomBatches, DrawAsOneAtATime) {
+    const IndexLanes lanes = index_lanes(GetParam().path);
     for (const BatchCase& c : batch_cases) {
         SCOPED_TRACE(described(c));
         const std::vector<std::uint32_t> expected = one_by_one(c);
@@ -160,7 +173,7 @@ TEST(RandomSource, DrawsABatchOfIndicesAsOneAtATime) {
 
         seed_random(c.seed);
         std::vector<std::uint32_t> batch(expected.size());
-        draw_indices(batch, c.n);
+        draw_indices(batch, c.n, lanes);
         EXPECT_EQ(batch, expected);
         EXPECT_EQ(next_random31(), after_them);
     }
@@ -168,7 +181,8 @@ TEST(RandomSource, DrawsABatchOfIndicesAsOneAtATime) {
 
 // Taking a batch back gives its indices and leaves the generator where the
 // batch started.
-TEST(RandomSource, TakesBackABatchOfIndices) {
+TEST_P(RandomBatches, AreTakenBack) {
+    const IndexLanes lanes = index_lanes(GetParam().path);
     for (const BatchCase& c : batch_cases) {
         SCOPED_TRACE(described(c));
         const std::vector<std::uint32_t> expected = one_by_one(c);
@@ -177,9 +191,9 @@ TEST(RandomSource, TakesBackABatchOfIndices) {
 
         seed_random(c.seed);
         std::vector<std::uint32_t> batch(expected.size());
-        draw_indices(batch, c.n);
+        draw_indices(batch, c.n, lanes);
         std::vector<std::uint32_t> taken_back(batch.size());
-        undo_draw_indices(taken_back, c.n);
+        undo_draw_indices(taken_back, c.n, lanes);
         EXPECT_EQ(taken_back, expected);
         EXPECT_EQ(next_random31(), first);
     }
