@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: MIT
 #include <algorithm>
+#include <cstring>
 
 #include "draw/cut.h"
 #include "draw/forms.h"
@@ -87,16 +88,98 @@ void hand_over(std::span<const std::uint32_t> gaps, TakeBurgers take,
     take({block, used}, taker);
 }
 
+// Each place moves on its own, by the draws alone, so a group of vectors
+// of places is put back through a whole run of draws while it stays in
+// registers, its vectors' compares not waiting on each other: the places
+// are not stored and loaded again at every draw, which a draw would wait
+// on. Places is the vector of the build the caller is compiled for:
+// 128 bits in the plain one (SSE2, NEON), 256 with AVX2; a wider one than
+// the build has would be split into single lanes.
+template <class Places, std::size_t vectors>
+[[gnu::always_inline]] inline void put_back_vectors(std::span<const std::uint32_t> indices,
+                                                    std::int32_t* places) {
+    Places moved[vectors];
+    std::memcpy(moved, places, sizeof moved);
+    for (std::size_t i = indices.size(); i-- > 0;) {
+        // place >= index, as a compare the vectors have; an index is
+        // below 2^31.
+        const auto below_index = static_cast<std::int32_t>(indices[i]) - 1;
+        for (Places& vector : moved) vector -= vector > below_index;
+    }
+    std::memcpy(places, moved, sizeof moved);
+}
+
+// Puts back the draws of `indices`, latest first, each moving the places
+// at or above its index up by one. `places` is whole vectors. Inlined
+// into each of its callers, which the compiler builds for their own
+// vectors.
+template <class Places>
+[[gnu::always_inline]] inline void put_back_run(std::span<const std::uint32_t> indices,
+                                                std::span<std::int32_t> places) {
+    constexpr std::size_t lanes = sizeof(Places) / sizeof(std::int32_t);
+    std::size_t at = 0;
+    for (; at + 8 * lanes <= places.size(); at += 8 * lanes) {
+        put_back_vectors<Places, 8>(indices, &places[at]);
+    }
+    // The rest, fewer than eight vectors, as at most one group of four, of
+    // two and of one: a group's time a draw is that of its compares, or of
+    // one compare's latency, whichever is longer.
+    if (places.size() - at >= 4 * lanes) {
+        put_back_vectors<Places, 4>(indices, &places[at]);
+        at += 4 * lanes;
+    }
+    if (places.size() - at >= 2 * lanes) {
+        put_back_vectors<Places, 2>(indices, &places[at]);
+        at += 2 * lanes;
+    }
+    if (at < places.size()) put_back_vectors<Places, 1>(indices, &places[at]);
+}
+
+using FourPlaces = std::int32_t __attribute__((vector_size(16)));
+
+void put_back_run_plain(std::span<const std::uint32_t> indices, std::span<std::int32_t> places) {
+    put_back_run<FourPlaces>(indices, places);
+}
+
+#if defined(__x86_64__)
+using EightPlaces = std::int32_t __attribute__((vector_size(32)));
+
+[[gnu::target("avx2")]] void put_back_run_avx2(std::span<const std::uint32_t> indices,
+                                               std::span<std::int32_t> places) {
+    put_back_run<EightPlaces>(indices, places);
+}
+#endif
+
 // The draws from the last back to the first, each moving the places of
 // the left-over burgers at or above its index. Gives the gaps in `gaps`.
+// The indices are taken back a run at a time, which lets the generator
+// step many states side by side.
 void put_back_one_by_one(std::int32_t pick_count, std::int32_t burger_total,
                          std::span<std::uint32_t> gaps) {
     const std::size_t leftover_count = gaps.size() - 1;
-    std::int32_t places[few_left_over];
-    for (std::size_t t = 0; t < leftover_count; ++t) places[t] = static_cast<std::int32_t>(t);
-    for (std::int32_t present = burger_total - pick_count; present < burger_total; ++present) {
-        const std::int32_t index = undo_draw_index(present + 1);
-        for (std::size_t t = 0; t < leftover_count; ++t) places[t] += places[t] >= index;
+    // Whole vectors of places, of four or of eight, the last filled out
+    // with places of -1, which no index reaches.
+    std::int32_t place_room[few_left_over];
+    const std::span<std::int32_t> places(place_room, (leftover_count + 7) / 8 * 8);
+    for (std::size_t t = 0; t < places.size(); ++t) {
+        places[t] = t < leftover_count ? static_cast<std::int32_t>(t) : -1;
+    }
+    const IndexLanes lanes = index_lanes(path_for(static_cast<std::size_t>(pick_count)));
+    std::uint32_t run[tuning::undone_run];
+    for (std::int32_t end = pick_count; end > 0;) {
+        const std::int32_t start = std::max(end - static_cast<std::int32_t>(std::size(run)), 0);
+        const std::span<std::uint32_t> indices(run, static_cast<std::size_t>(end - start));
+        undo_draw_indices(indices, burger_total - start, lanes);
+#if defined(__x86_64__)
+        if (lanes == IndexLanes::avx2) {
+            put_back_run_avx2(indices, places);
+        } else {
+            put_back_run_plain(indices, places);
+        }
+#else
+        put_back_run_plain(indices, places);
+#endif
+        end = start;
     }
     std::int32_t below = 0;
     for (std::size_t t = 0; t < leftover_count; ++t) {

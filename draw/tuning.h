@@ -76,8 +76,14 @@ inline constexpr unsigned lowest_bits_written_whole = 4;
 // --- The leftovers (draw/leftovers.cc) ---
 
 // Up to this many left over, each draw put back moves their places
-// directly; past it, the draws are put back a batch at a time.
-inline constexpr std::size_t few_left_over = 192;
+// directly; past it, the draws are put back a batch at a time. A multiple
+// of eight, as their places are moved in whole vectors of eight.
+inline constexpr std::size_t few_left_over = 512;
+static_assert(few_left_over % 8 == 0, "the places are moved eight at a time");
+// Those draws are taken back this many at a time: enough that setting
+// the generator's lanes up is a small part of a run, few enough that the
+// run's indices stay in the nearest cache.
+inline constexpr std::size_t undone_run = 4096;
 // Gaps between left-over burgers at least this long are handed over in
 // blocks of their own, which the listing writes fastest; shorter ones
 // share blocks, which saves handing over many small ones.
