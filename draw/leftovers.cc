@@ -5,6 +5,7 @@
 #include "draw/cut.h"
 #include "draw/forms.h"
 #include "draw/placing.h"
+#include "draw/places_tree.h"
 #include "draw/processor.h"
 #include "draw/room.h"
 #include "draw/tuning.h"
@@ -223,8 +224,18 @@ void put_back_by_batches(std::int32_t pick_count, std::int32_t burger_total,
     }
 }
 
+// How the draws are put back: moving the places directly, through the
+// tree of places, or a batch at a time.
+enum class PutBack : std::uint8_t { one_by_one, in_tree, by_batches };
+
+PutBack put_back_for(std::size_t leftover_count) {
+    return leftover_count <= few_left_over                    ? PutBack::one_by_one
+           : leftover_count <= tuning::most_left_over_in_tree ? PutBack::in_tree
+                                                              : PutBack::by_batches;
+}
+
 // What the leftovers obtain: the gaps, and the batch the draws are put
-// back in, or none when they are moved directly.
+// back in, if they are.
 struct Sizes {
     std::size_t gaps;
     std::size_t batch;
@@ -233,7 +244,7 @@ struct Sizes {
 Sizes sizes_for(std::int32_t pick_count, std::int32_t burger_total) {
     const auto leftover_count = static_cast<std::size_t>(burger_total - pick_count);
     return {leftover_count + 1,
-            leftover_count <= few_left_over
+            put_back_for(leftover_count) != PutBack::by_batches
                 ? 0
                 : batch_size(leftover_count, static_cast<std::size_t>(pick_count))};
 }
@@ -241,9 +252,14 @@ Sizes sizes_for(std::int32_t pick_count, std::int32_t burger_total) {
 }  // namespace
 
 std::uint64_t leftovers_room_bytes(std::int32_t pick_count, std::int32_t burger_total) {
+    const auto leftover_count = static_cast<std::size_t>(burger_total - pick_count);
     const Sizes sizes = sizes_for(pick_count, burger_total);
-    return std::uint64_t{sizes.gaps} * sizeof(std::uint32_t) +
-           (sizes.batch == 0 ? 0 : draw_room_bytes(sizes.batch));
+    std::uint64_t bytes = std::uint64_t{sizes.gaps} * sizeof(std::uint32_t);
+    if (leftover_count > 0 && put_back_for(leftover_count) == PutBack::in_tree) {
+        bytes += places_tree_bytes(pick_count, burger_total);
+    }
+    if (sizes.batch > 0) bytes += draw_room_bytes(sizes.batch);
+    return bytes;
 }
 
 bool draw_leftovers(std::int32_t pick_count, std::int32_t burger_total,
@@ -252,18 +268,26 @@ bool draw_leftovers(std::int32_t pick_count, std::int32_t burger_total,
     const Room<std::uint32_t> gap_room = obtain_room<std::uint32_t>(sizes.gaps);
     if (!gap_room) return false;
     const std::span<std::uint32_t> gaps(gap_room.get(), sizes.gaps);
-    if (sizes.gaps == 1) {
+    const std::size_t leftover_count = sizes.gaps - 1;
+    if (leftover_count == 0) {
         // Every burger is drawn, whatever the draws: the generator need not
         // run at all.
         gaps[0] = static_cast<std::uint32_t>(burger_total);
     } else {
         skip_random(static_cast<std::uint64_t>(pick_count));
-        if (sizes.batch == 0) {
-            put_back_one_by_one(pick_count, burger_total, gaps);
-        } else {
-            const DrawRoom room = obtain_draw_room(sizes.batch);
-            if (!room) return false;
-            put_back_by_batches(pick_count, burger_total, gaps, room);
+        switch (put_back_for(leftover_count)) {
+            case PutBack::one_by_one:
+                put_back_one_by_one(pick_count, burger_total, gaps);
+                break;
+            case PutBack::in_tree:
+                if (!put_back_in_tree(pick_count, burger_total, gaps)) return false;
+                break;
+            case PutBack::by_batches: {
+                const DrawRoom room = obtain_draw_room(sizes.batch);
+                if (!room) return false;
+                put_back_by_batches(pick_count, burger_total, gaps, room);
+                break;
+            }
         }
     }
     hand_over(gaps, take, taker);

@@ -76,7 +76,7 @@ inline constexpr unsigned lowest_bits_written_whole = 4;
 // --- The leftovers (draw/leftovers.cc) ---
 
 // Up to this many left over, each draw put back moves their places
-// directly; past it, the draws are put back a batch at a time. A multiple
+// directly; past it, through a tree or a batch at a time. A multiple
 // of eight, as their places are moved in whole vectors of eight.
 inline constexpr std::size_t few_left_over = 512;
 static_assert(few_left_over % 8 == 0, "the places are moved eight at a time");
@@ -88,6 +88,16 @@ inline constexpr std::size_t undone_run = 4096;
 // blocks of their own, which the listing writes fastest; shorter ones
 // share blocks, which saves handing over many small ones.
 inline constexpr std::uint32_t own_blocks_gap = 64;
+// Up to this many left over, and more than few_left_over, the draws are
+// put back through a tree of the left-over burgers' places
+// (draw/places_tree.cc); past it, a batch at a time.
+inline constexpr std::size_t most_left_over_in_tree = std::size_t{1} << 22;
+// The tree's draws put back at once: as many as the burgers left over,
+// within the clamps; enough that each node of the level above the leaves
+// has a few. Their room, 9 bytes a draw, the tree's, some 4.3 bytes a
+// burger left over, and the gaps' 4 must keep within the memory bound.
+inline constexpr std::size_t tree_smallest_run = std::size_t{1} << 16;
+inline constexpr std::size_t tree_largest_run = std::size_t{1} << 20;
 // A batch is an eighth more than the burgers left over, within the clamps.
 // Its room, 10 bytes a draw, and the gaps' 4 a left-over burger must keep
 // within the 16 bytes a left-over burger of the memory bound.
