@@ -36,7 +36,8 @@
 
 namespace {
 
-constexpr std::size_t fan_out = 16;
+constexpr unsigned fan_out_bits = 4;
+constexpr std::size_t fan_out = std::size_t{1} << fan_out_bits;
 constexpr std::size_t most_levels = 8;  // 16^8 > 2^31 burgers left over
 
 // The entry of a child or burger past the last: above every index, so no
@@ -122,6 +123,7 @@ struct PlainNodes {
 };
 
 #if defined(__x86_64__)
+// Every processor with AVX2 counts bits in one instruction.
 #define AVX2_NODES [[gnu::target("avx2,popcnt")]]
 
 // The same in two 256-bit registers. AVX2 compares only signed lanes, so
@@ -229,7 +231,8 @@ void put_back_run(Tree& tree, std::size_t count) {
                 for (std::uint32_t d = start; d < end; ++d) ++at[tree.children[d]];
             }
             // Each child's draws, in their order, after those of the
-            // children before it.
+            // children before it: at[] turns from each child's count into
+            // where its next draw goes.
             std::uint32_t sum = start;
             for (std::size_t child = 0; child < fan_out; ++child) {
                 const std::size_t below = node * fan_out + child;
@@ -256,8 +259,9 @@ void put_back_run(Tree& tree, std::size_t count) {
 }
 
 // Puts back every draw, the latest first, a run at a time, the generator
-// taken back over each run into `tree.handed`. Gives the place of the
-// first left-over burger.
+// taken back over each run into `tree.handed`, whichever of the two
+// arrays of draws the run before left it as: either serves.
+// Gives the place of the first left-over burger.
 template <class Nodes>
 std::uint32_t put_back_all(Tree& tree, std::int32_t pick_count, std::int32_t burger_total,
                            std::size_t run, IndexLanes lanes) {
@@ -293,9 +297,9 @@ void fill_gaps(const Tree& tree, std::uint32_t first, std::int32_t burger_total,
     for (std::size_t leaf = 0; leaf < shape.nodes[leaf_level]; ++leaf) {
         std::uint32_t leaf_first = first;
         for (std::size_t level = 0; level < leaf_level; ++level) {
-            const std::size_t to_leaf = 4 * (leaf_level - level);  // 16 = 2^4
+            const std::size_t to_leaf = fan_out_bits * (leaf_level - level);
             const std::size_t node = leaf >> to_leaf;
-            const std::size_t child = (leaf >> (to_leaf - 4)) & (fan_out - 1);
+            const std::size_t child = (leaf >> (to_leaf - fan_out_bits)) & (fan_out - 1);
             leaf_first += tree.entries[shape.first_entry[level] + node * fan_out + child];
         }
         const std::uint32_t* const places =

@@ -94,7 +94,7 @@ inline constexpr std::uint32_t own_blocks_gap = 64;
 inline constexpr std::size_t most_left_over_in_tree = std::size_t{1} << 22;
 // The tree's draws put back at once: as many as the burgers left over,
 // within the clamps; enough that each node of the level above the leaves
-// has a few. Their room, 9 bytes a draw, the tree's, some 4.3 bytes a
+// has a few. Their room, 9 bytes a draw, the tree's, about 5 bytes a
 // burger left over, and the gaps' 4 must keep within the memory bound.
 inline constexpr std::size_t tree_smallest_run = std::size_t{1} << 16;
 inline constexpr std::size_t tree_largest_run = std::size_t{1} << 20;

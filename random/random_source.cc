@@ -122,8 +122,8 @@ AVX2_LANES __m256i low_words(__m256i first, __m256i second) {
                               _mm256_permutevar8x32_epi32(second, even_words), 0xF0);
 }
 
-// Each lane's state times the multiplier of `lane_count` steps, plus their
-// increment, modulo 2^64, in the 32-bit products AVX2 has.
+// Each lane's state times `multiplier` (given as its two halves), plus
+// `increment`, modulo 2^64, in the 32-bit products AVX2 has.
 AVX2_LANES __m256i steps_ahead(__m256i states, __m256i multiplier_low, __m256i multiplier_high,
                                __m256i increment) {
     const __m256i low = _mm256_mul_epu32(states, multiplier_low);
@@ -134,11 +134,11 @@ AVX2_LANES __m256i steps_ahead(__m256i states, __m256i multiplier_low, __m256i m
 }
 
 // Each lane's value modulo its bound, computed in double precision, which
-// is exact: value and bound are whole numbers below 2^31, so the rounded
-// quotient stays further from the next whole number than its rounding
-// error (at least 1 / bound, against under 2^-22), truncating it gives
-// the whole quotient, and every product and difference is a whole number
-// below 2^53. A whole number below 2^52 is moved between a 64-bit lane and
+// is exact: value and bound are whole numbers below 2^31, so a quotient
+// that is not whole is at least 1 / bound from the next whole number, and
+// its rounding error is under quotient * 2^-53 < 2^-22 / bound; truncating
+// it gives the whole quotient, and every product and difference is a
+// whole number below 2^53. A whole number below 2^52 is moved between a 64-bit lane and
 // a double by the bits of 2^52 + it.
 AVX2_LANES __m256i remainders(__m256i states, __m256d bounds) {
     const __m256i two_to_52_bits = _mm256_set1_epi64x(0x4330000000000000);
@@ -205,8 +205,9 @@ void draw_indices(std::span<std::uint32_t> indices, std::int32_t n, IndexLanes l
 #else
     static_cast<void>(lanes);
 #endif
-    // While the bound is 2^30 or more, every value, below 2^31, is below
-    // twice the bound: its remainder is the value, or the value less the
+    // The lanes divide whatever the bound; what they leave, fewer than
+    // eight, or all on the plain path, is drawn here. While the bound is
+    // 2^30 or more, every value, below 2^31, is below twice the bound: its remainder is the value, or the value less the
     // bound, with no division. Those draws are taken two at a time, from
     // two states a step apart, each moved two steps on at once, so that
     // neither multiply waits on the other.
