@@ -48,6 +48,19 @@ void write_block(Listing& listing) {
     listing.used = 0;
 }
 
+// The lines that fit in the block after its first `used` bytes, whatever
+// their digits, so that none is checked on its own; where none does, the
+// block is written out first and `used` starts again from 0. The caller
+// keeps `used` apart from the listing while it adds lines.
+std::size_t lines_fitting(Listing& listing, std::size_t& used) {
+    const std::size_t fit = (listing_block_size - used) / line_room;
+    if (fit > 0) return fit;
+    listing.used = used;
+    write_block(listing);
+    used = 0;
+    return listing_block_size / line_room;
+}
+
 // Eight bytes to memory, the lowest first, on either byte order.
 void store_lowest_first(char* at, std::uint64_t bytes) {
     if constexpr (std::endian::native == std::endian::big) bytes = __builtin_bswap64(bytes);
@@ -179,16 +192,7 @@ void add_lines(Listing& listing, std::span<const std::int32_t> burgers) {
     std::size_t used = listing.used;
     char* const block = block_of(listing);
     for (std::size_t at = 0; at < burgers.size();) {
-        // The lines that fit in the block whatever their digits; none is
-        // checked on its own.
-        std::size_t fit = (listing_block_size - used) / line_room;
-        if (fit == 0) {
-            listing.used = used;
-            write_block(listing);
-            used = 0;
-            fit = listing_block_size / line_room;
-        }
-        const std::size_t lines = std::min(fit, burgers.size() - at);
+        const std::size_t lines = std::min(lines_fitting(listing, used), burgers.size() - at);
         for (const std::int32_t burger : burgers.subspan(at, lines)) {
             char* const line = block + used;
             std::size_t size;
@@ -253,14 +257,7 @@ void add_run(Listing& listing, std::uint32_t first, std::uint32_t last, std::siz
     std::size_t used = listing.used;
     char* const block = block_of(listing);
     for (std::size_t left = std::size_t{last - first} + 1; left > 0;) {
-        std::size_t fit = (listing_block_size - used) / line_room;
-        if (fit == 0) {
-            listing.used = used;
-            write_block(listing);
-            used = 0;
-            fit = listing_block_size / line_room;
-        }
-        const std::size_t lines = std::min(fit, left);
+        const std::size_t lines = std::min(lines_fitting(listing, used), left);
         for (std::size_t i = 0; i < lines; ++i) {
             char* const at = block + used;
             store_lowest_first(at, low);
