@@ -20,27 +20,31 @@
 // place all move, and those below it none. A node holds, for each of its
 // sixteen children, the place of the child's first burger less that of
 // its own first; a leaf holds sixteen burgers' places less its first's.
-// A draw comes to a node as an index less the node's first place, which
-// its parent found to be above that place: the children whose first
-// place is at or above the index move whole, which is one added to their
-// entries alone, and the draw goes on into the child below them, the
-// index less that child's entry. So a draw changes one node a level, and
-// no entry below a node that moved whole.
+// A draw comes to a node as the places below its index, less the node's
+// first place, which its parent found to be below the index: the children
+// whose entry is above that move whole, which is one added to their
+// entries alone, and the draw goes on into the child below them, less
+// that child's entry. So a draw changes one node a level, and no entry
+// below a node that moved whole.
 //
-// The draws are put back a run at a time, level by level: a node moves
-// its entries by each of its draws in turn, with the entries in
-// registers, and hands each draw on to its child; the draws of each
-// child are then gathered, in their order, for the next level. A draw
-// searched down the tree alone waits at every level on the level above,
-// and on the stores of the draw before.
+// The draws are put back a run at a time, a subtree at a time: a node
+// moves its entries by each of its draws in turn, with the entries in
+// registers, and hands each draw on to its child; the draws of each child
+// are then gathered, in their order, and each child's subtree takes its
+// own before the next child's, so that the draws of a subtree stay in
+// the nearer caches as it goes down; a node above the leaves may instead
+// move the places of each draw's leaf as it goes. A draw searched down
+// the tree alone waits at every level on the level above, and on the
+// stores of the draw before.
 
 namespace {
 
 constexpr unsigned fan_out_bits = 4;
 constexpr std::size_t fan_out = std::size_t{1} << fan_out_bits;
 constexpr std::size_t most_levels = 8;  // 16^8 > 2^31 burgers left over
+static_assert(tuning::few_left_over >= fan_out, "the tree has a node above its leaves");
 
-// The entry of a child or burger past the last: above every index, so no
+// The entry of a child or burger past the last: above every draw, so no
 // draw goes into it, and still below 2^32 after one added at every draw.
 constexpr std::uint32_t past_the_last = 0x7FFFFFFF;
 
@@ -73,13 +77,12 @@ Shape shape_of(std::size_t leftover_count) {
     return shape;
 }
 
-// What the tree obtains: its entries, two arrays of a run's draws, which
-// each level's draws go from one to the other of, each draw's child, and
-// where the draws of each node of a level start, for two levels.
+// What the tree obtains: its entries, and for a run's draws two arrays,
+// which each level's draws go from one to the other of, and each draw's
+// child.
 struct Sizes {
     Shape shape;
     std::size_t run;
-    std::size_t starts;
 };
 
 Sizes sizes_for(std::int32_t pick_count, std::int32_t burger_total) {
@@ -88,35 +91,48 @@ Sizes sizes_for(std::int32_t pick_count, std::int32_t burger_total) {
     const std::size_t run =
         std::min(static_cast<std::size_t>(pick_count),
                  std::clamp(leftover_count, tuning::tree_smallest_run, tuning::tree_largest_run));
-    return {shape, run, shape.nodes[shape.levels - 1] + 1};
+    return {shape, run};
 }
 
-// A node's sixteen entries, moved by each of `draws` in turn: gives each
-// draw's child in `children` and puts in its place the index it takes
-// into that child. Plain C++, for the compiler's portable vectors.
+// A node's sixteen entries, moved by each of `draws` in turn: put_back()
+// gives each draw's child in `children`, and puts in its place what it
+// takes into that child. A draw is the places below its index, and
+// held(), which the nodes keep it as; an entry above it moves. Of a node
+// whose children are leaves, the nodes either hand the draws on to the
+// leaves like any other's, which put_back_leaf() then moves the sixteen
+// places of, or move the places of each draw's leaf as they go, in
+// put_back_above_leaves(), `leaves` the children's places in turn.
+//
+// Plain C++, for the compiler's portable vectors. The leaves' places
+// are compared unsigned, which in SSE2's vectors takes a flip of their
+// top bits; loading, flipping and storing them at every draw cost more
+// than gathering the draws for each leaf.
 struct PlainNodes {
+    static constexpr bool moves_leaves_as_it_goes = false;
+
+    static std::uint32_t held(std::uint32_t below) { return below; }
+
     static void put_back(std::uint32_t* entries, std::span<std::uint32_t> draws,
                          std::uint8_t* children) {
         std::uint32_t lanes[fan_out];
         std::memcpy(lanes, entries, sizeof lanes);
         for (std::size_t d = 0; d < draws.size(); ++d) {
-            const std::uint32_t index = draws[d];
-            std::size_t below = 0;
-            for (const std::uint32_t lane : lanes) below += lane < index;
-            const std::size_t child = below - 1;  // the first entry is 0, below every index
+            const std::uint32_t below = draws[d];
+            std::size_t staying = 0;
+            for (const std::uint32_t lane : lanes) staying += lane <= below;
+            const std::size_t child = staying - 1;  // the first entry is 0, which stays
             children[d] = static_cast<std::uint8_t>(child);
-            draws[d] = index - lanes[child];
-            for (std::uint32_t& lane : lanes) lane += lane >= index;
+            draws[d] = below - lanes[child];
+            for (std::uint32_t& lane : lanes) lane += lane > below;
         }
         std::memcpy(entries, lanes, sizeof lanes);
     }
 
-    // A leaf's sixteen places, moved by each of `draws` in turn.
     static void put_back_leaf(std::uint32_t* entries, std::span<const std::uint32_t> draws) {
         std::uint32_t lanes[fan_out];
         std::memcpy(lanes, entries, sizeof lanes);
-        for (const std::uint32_t index : draws) {
-            for (std::uint32_t& lane : lanes) lane += lane >= index;
+        for (const std::uint32_t below : draws) {
+            for (std::uint32_t& lane : lanes) lane += lane > below;
         }
         std::memcpy(entries, lanes, sizeof lanes);
     }
@@ -127,60 +143,96 @@ struct PlainNodes {
 #define AVX2_NODES [[gnu::target("avx2,popcnt")]]
 
 // The same in two 256-bit registers. AVX2 compares only signed lanes, so
-// the entries are held with their top bit flipped, which keeps their
-// order, and "at or above the index" is "above the index less one"; an
-// index is at least 1.
+// the entries and the draws are held with their top bit flipped, which
+// keeps their order; the draws stay so from level to level, which saves
+// flipping each at every node. The leaves' places are moved as the draws
+// go: each draw's leaf is loaded and stored in two registers, which costs
+// less than gathering the draws for each leaf and going through them.
 struct Avx2Nodes {
+    static constexpr bool moves_leaves_as_it_goes = true;
+
+    static std::uint32_t held(std::uint32_t below) { return below ^ 0x80000000; }
+
     AVX2_NODES static void put_back(std::uint32_t* entries, std::span<std::uint32_t> draws,
                                     std::uint8_t* children) {
-        const __m256i top_bit = _mm256_set1_epi32(INT32_MIN);
-        auto* const vectors = reinterpret_cast<__m256i*>(entries);
-        __m256i low = _mm256_xor_si256(_mm256_loadu_si256(vectors), top_bit);
-        __m256i high = _mm256_xor_si256(_mm256_loadu_si256(vectors + 1), top_bit);
+        Registers node = load(entries);
         for (std::size_t d = 0; d < draws.size(); ++d) {
-            const std::uint32_t index = draws[d];
-            const __m256i below_index =
-                _mm256_set1_epi32(static_cast<std::int32_t>((index - 1) ^ 0x80000000));
-            const __m256i low_moved = _mm256_cmpgt_epi32(low, below_index);
-            const __m256i high_moved = _mm256_cmpgt_epi32(high, below_index);
-            const unsigned moved =
-                static_cast<unsigned>(_mm256_movemask_ps(_mm256_castsi256_ps(low_moved))) |
-                static_cast<unsigned>(_mm256_movemask_ps(_mm256_castsi256_ps(high_moved))) << 8;
-            const auto child = static_cast<unsigned>(fan_out - 1) -
-                               static_cast<unsigned>(__builtin_popcount(moved));
-            // The child's entry, picked from both registers by its lane
-            // and chosen between them by a mask, not a branch.
-            const __m256i lane = _mm256_set1_epi32(static_cast<std::int32_t>(child));
-            const auto from_low = static_cast<std::uint32_t>(
-                _mm256_cvtsi256_si32(_mm256_permutevar8x32_epi32(low, lane)));
-            const auto from_high = static_cast<std::uint32_t>(
-                _mm256_cvtsi256_si32(_mm256_permutevar8x32_epi32(high, lane)));
-            const std::uint32_t in_high = 0 - (child >> 3);
-            const std::uint32_t entry =
-                (from_low ^ ((from_low ^ from_high) & in_high)) ^ 0x80000000;
+            unsigned child;
+            draws[d] = held(step(node, draws[d], child));
             children[d] = static_cast<std::uint8_t>(child);
-            draws[d] = index - entry;
-            low = _mm256_sub_epi32(low, low_moved);
-            high = _mm256_sub_epi32(high, high_moved);
         }
-        _mm256_storeu_si256(vectors, _mm256_xor_si256(low, top_bit));
-        _mm256_storeu_si256(vectors + 1, _mm256_xor_si256(high, top_bit));
+        store(node, entries);
     }
 
-    AVX2_NODES static void put_back_leaf(std::uint32_t* entries,
-                                         std::span<const std::uint32_t> draws) {
+    AVX2_NODES static void put_back_above_leaves(std::uint32_t* entries,
+                                                 std::span<const std::uint32_t> draws,
+                                                 std::uint32_t* leaves) {
+        Registers node = load(entries);
+        for (const std::uint32_t draw : draws) {
+            unsigned child;
+            const std::uint32_t below = step(node, draw, child);
+            // The leaf's places are kept as they are, not flipped, and
+            // compared unsigned: a place at or above the index is its own
+            // larger.
+            const __m256i index = _mm256_set1_epi32(static_cast<std::int32_t>(below + 1));
+            auto* const places = reinterpret_cast<__m256i*>(leaves + child * fan_out);
+            for (std::size_t half = 0; half < 2; ++half) {
+                const __m256i place = _mm256_loadu_si256(places + half);
+                const __m256i moved = _mm256_cmpeq_epi32(_mm256_max_epu32(place, index), place);
+                _mm256_storeu_si256(places + half, _mm256_sub_epi32(place, moved));
+            }
+        }
+        store(node, entries);
+    }
+
+private:
+    struct Registers {
+        __m256i low;
+        __m256i high;
+    };
+
+    AVX2_NODES static Registers load(const std::uint32_t* entries) {
+        const __m256i top_bit = _mm256_set1_epi32(INT32_MIN);
+        const auto* const vectors = reinterpret_cast<const __m256i*>(entries);
+        return {_mm256_xor_si256(_mm256_loadu_si256(vectors), top_bit),
+                _mm256_xor_si256(_mm256_loadu_si256(vectors + 1), top_bit)};
+    }
+
+    AVX2_NODES static void store(const Registers& node, std::uint32_t* entries) {
         const __m256i top_bit = _mm256_set1_epi32(INT32_MIN);
         auto* const vectors = reinterpret_cast<__m256i*>(entries);
-        __m256i low = _mm256_xor_si256(_mm256_loadu_si256(vectors), top_bit);
-        __m256i high = _mm256_xor_si256(_mm256_loadu_si256(vectors + 1), top_bit);
-        for (const std::uint32_t index : draws) {
-            const __m256i below_index =
-                _mm256_set1_epi32(static_cast<std::int32_t>((index - 1) ^ 0x80000000));
-            low = _mm256_sub_epi32(low, _mm256_cmpgt_epi32(low, below_index));
-            high = _mm256_sub_epi32(high, _mm256_cmpgt_epi32(high, below_index));
-        }
-        _mm256_storeu_si256(vectors, _mm256_xor_si256(low, top_bit));
-        _mm256_storeu_si256(vectors + 1, _mm256_xor_si256(high, top_bit));
+        _mm256_storeu_si256(vectors, _mm256_xor_si256(node.low, top_bit));
+        _mm256_storeu_si256(vectors + 1, _mm256_xor_si256(node.high, top_bit));
+    }
+
+    // One draw, held: gives its child, and what it takes into it, not held.
+    [[gnu::always_inline]] AVX2_NODES static std::uint32_t step(Registers& node,
+                                                                std::uint32_t draw,
+                                                                unsigned& child) {
+        const __m256i below = _mm256_set1_epi32(static_cast<std::int32_t>(draw));
+        const __m256i low_moved = _mm256_cmpgt_epi32(node.low, below);
+        const __m256i high_moved = _mm256_cmpgt_epi32(node.high, below);
+        // The child's entry, without a store and a load, which wait on
+        // each other: the entries that stay, the moved ones made zero,
+        // which is below any flipped entry, the two registers' larger in
+        // each lane. The child's is the last that stays, so the lane of
+        // its number within its register holds it: the one beside it in
+        // the other register is smaller, or moved.
+        const __m256i staying = _mm256_max_epu32(_mm256_andnot_si256(low_moved, node.low),
+                                                 _mm256_andnot_si256(high_moved, node.high));
+        node.low = _mm256_sub_epi32(node.low, low_moved);
+        node.high = _mm256_sub_epi32(node.high, high_moved);
+        // Two mask bits a moved lane, in whatever order: only their count
+        // is wanted.
+        const auto moved_bits = static_cast<unsigned>(
+            _mm256_movemask_epi8(_mm256_packs_epi32(low_moved, high_moved)));
+        child = static_cast<unsigned>(fan_out - 1) -
+                (static_cast<unsigned>(__builtin_popcount(moved_bits)) >> 1);
+        const __m256i lane = _mm256_castsi128_si256(_mm_cvtsi32_si128(static_cast<int>(child)));
+        const auto entry = static_cast<std::uint32_t>(
+            _mm256_cvtsi256_si32(_mm256_permutevar8x32_epi32(staying, lane)));
+        // Both flipped: their difference is the plain one.
+        return draw - entry;
     }
 };
 #endif
@@ -189,11 +241,9 @@ struct Avx2Nodes {
 struct Tree {
     Shape shape;
     std::uint32_t* entries;
-    std::uint32_t* draws;     // a level's draws, by node
-    std::uint32_t* handed;    // the next level's, by node
+    std::uint32_t* draws;     // a run's draws, those of a node in turn
+    std::uint32_t* handed;    // those a node hands on, by child
     std::uint8_t* children;   // each draw's child
-    std::uint32_t* starts;    // where each node's draws start in `draws`, and their end
-    std::uint32_t* next_starts;
 };
 
 void set_up(Tree& tree, std::size_t leftover_count) {
@@ -211,57 +261,66 @@ void set_up(Tree& tree, std::size_t leftover_count) {
     }
 }
 
-// Puts back `count` draws of `tree.draws`, each an index less the place of
-// the first left-over burger, and above it, latest first.
+// Puts back the draws of `draws` that came to `node` of `level`, each
+// the places below it less the node's first, latest first, and goes on
+// into each child with those it hands on, gathered into the same span of
+// `handed`: there the child's own draws stand in turn, and the draws of
+// this node are no longer wanted. A child's draws are put back before
+// the next child's, so a subtree's draws stay in the nearer caches.
 template <class Nodes>
-void put_back_run(Tree& tree, std::size_t count) {
+void put_back_node(const Tree& tree, std::size_t level, std::size_t node,
+                   std::span<std::uint32_t> draws, std::span<std::uint32_t> handed,
+                   std::uint8_t* children) {
     const Shape& shape = tree.shape;
-    tree.starts[0] = 0;
-    tree.starts[1] = static_cast<std::uint32_t>(count);
-    for (std::size_t level = 0; level + 1 < shape.levels; ++level) {
-        std::uint32_t* const level_entries = tree.entries + shape.first_entry[level];
-        const std::size_t children_below = shape.nodes[level + 1];
-        for (std::size_t node = 0; node < shape.nodes[level]; ++node) {
-            const std::uint32_t start = tree.starts[node];
-            const std::uint32_t end = tree.starts[node + 1];
-            std::uint32_t at[fan_out] = {};
-            if (start < end) {
-                Nodes::put_back(level_entries + node * fan_out,
-                                {tree.draws + start, tree.draws + end}, tree.children + start);
-                for (std::uint32_t d = start; d < end; ++d) ++at[tree.children[d]];
-            }
-            // Each child's draws, in their order, after those of the
-            // children before it: at[] turns from each child's count into
-            // where its next draw goes.
-            std::uint32_t sum = start;
-            for (std::size_t child = 0; child < fan_out; ++child) {
-                const std::size_t below = node * fan_out + child;
-                if (below < children_below) tree.next_starts[below] = sum;
-                sum += std::exchange(at[child], sum);
-            }
-            for (std::uint32_t d = start; d < end; ++d) {
-                tree.handed[at[tree.children[d]]++] = tree.draws[d];
-            }
+    std::uint32_t* const entries = tree.entries + shape.first_entry[level] + node * fan_out;
+    if constexpr (Nodes::moves_leaves_as_it_goes) {
+        if (level + 2 == shape.levels) {
+            std::uint32_t* const leaves =
+                tree.entries + shape.first_entry[level + 1] + node * fan_out * fan_out;
+            Nodes::put_back_above_leaves(entries, draws, leaves);
+            return;
         }
-        tree.next_starts[children_below] = static_cast<std::uint32_t>(count);
-        std::swap(tree.starts, tree.next_starts);
-        std::swap(tree.draws, tree.handed);
+    } else if (level + 1 == shape.levels) {
+        Nodes::put_back_leaf(entries, draws);
+        return;
     }
-    std::uint32_t* const leaf_entries = tree.entries + shape.first_entry[shape.levels - 1];
-    for (std::size_t leaf = 0; leaf < shape.nodes[shape.levels - 1]; ++leaf) {
-        const std::uint32_t start = tree.starts[leaf];
-        const std::uint32_t end = tree.starts[leaf + 1];
+    // An entry moves by one for each draw into a child before its own, so
+    // how far it moved is where its child's draws start among the node's;
+    // a child past the last moves by every draw.
+    std::uint32_t starts[fan_out + 1];
+    std::memcpy(starts, entries, fan_out * sizeof *entries);
+    Nodes::put_back(entries, draws, children);
+    for (std::size_t child = 0; child < fan_out; ++child) {
+        starts[child] = entries[child] - starts[child];
+    }
+    starts[fan_out] = static_cast<std::uint32_t>(draws.size());
+    // The draws are gathered a chunk at a time, where each goes first and
+    // then the moves: in one loop, the processor holds each count's load
+    // back until the moves before it are done. The chunk's size tunes
+    // speed only; re-measured by bench/run's all but a few of a total.
+    constexpr std::size_t gather_chunk = 64;
+    std::uint32_t at[fan_out];
+    std::memcpy(at, starts, sizeof at);
+    std::uint32_t to[gather_chunk];
+    for (std::size_t first = 0; first < draws.size(); first += gather_chunk) {
+        const std::size_t count = std::min(gather_chunk, draws.size() - first);
+        for (std::size_t d = 0; d < count; ++d) to[d] = at[children[first + d]]++;
+        for (std::size_t d = 0; d < count; ++d) handed[to[d]] = draws[first + d];
+    }
+    for (std::size_t child = 0; child < fan_out; ++child) {
+        const std::uint32_t start = starts[child];
+        const std::uint32_t end = starts[child + 1];
         if (start < end) {
-            Nodes::put_back_leaf(leaf_entries + leaf * fan_out,
-                                 {tree.draws + start, tree.draws + end});
+            put_back_node<Nodes>(tree, level + 1, node * fan_out + child,
+                                 handed.subspan(start, end - start),
+                                 draws.subspan(start, end - start), children + start);
         }
     }
 }
 
 // Puts back every draw, the latest first, a run at a time, the generator
-// taken back over each run into `tree.handed`, whichever of the two
-// arrays of draws the run before left it as: either serves.
-// Gives the place of the first left-over burger.
+// taken back over each run into `tree.handed`, which is free until the
+// root hands its draws on. Gives the place of the first left-over burger.
 template <class Nodes>
 std::uint32_t put_back_all(Tree& tree, std::int32_t pick_count, std::int32_t burger_total,
                            std::size_t run, IndexLanes lanes) {
@@ -278,10 +337,13 @@ std::uint32_t put_back_all(Tree& tree, std::int32_t pick_count, std::int32_t bur
             if (index <= first) {
                 ++first;
             } else {
-                tree.draws[count++] = index - first;
+                tree.draws[count++] = Nodes::held(index - first - 1);
             }
         }
-        put_back_run<Nodes>(tree, count);
+        if (count > 0) {
+            put_back_node<Nodes>(tree, 0, 0, {tree.draws, count}, {tree.handed, count},
+                                 tree.children);
+        }
         end = start;
     }
     return first;
@@ -319,8 +381,7 @@ void fill_gaps(const Tree& tree, std::uint32_t first, std::int32_t burger_total,
 std::uint64_t places_tree_bytes(std::int32_t pick_count, std::int32_t burger_total) {
     const Sizes sizes = sizes_for(pick_count, burger_total);
     return std::uint64_t{sizes.shape.entries} * sizeof(std::uint32_t) +
-           std::uint64_t{sizes.run} * (2 * sizeof(std::uint32_t) + sizeof(std::uint8_t)) +
-           std::uint64_t{sizes.starts} * 2 * sizeof(std::uint32_t);
+           std::uint64_t{sizes.run} * (2 * sizeof(std::uint32_t) + sizeof(std::uint8_t));
 }
 
 bool put_back_in_tree(std::int32_t pick_count, std::int32_t burger_total,
@@ -329,11 +390,8 @@ bool put_back_in_tree(std::int32_t pick_count, std::int32_t burger_total,
     const Room<std::uint32_t> entries = obtain_room<std::uint32_t>(sizes.shape.entries);
     const Room<std::uint32_t> draws = obtain_room<std::uint32_t>(2 * sizes.run);
     const Room<std::uint8_t> children = obtain_room<std::uint8_t>(sizes.run);
-    const Room<std::uint32_t> starts = obtain_room<std::uint32_t>(2 * sizes.starts);
-    if (!entries || !draws || !children || !starts) return false;
-    Tree tree{sizes.shape,   entries.get(),  draws.get(),
-              draws.get() + sizes.run, children.get(), starts.get(),
-              starts.get() + sizes.starts};
+    if (!entries || !draws || !children) return false;
+    Tree tree{sizes.shape, entries.get(), draws.get(), draws.get() + sizes.run, children.get()};
     set_up(tree, gaps.size() - 1);
     const IndexLanes lanes = index_lanes(path_for(static_cast<std::size_t>(pick_count)));
     std::uint32_t first;
