@@ -55,8 +55,9 @@ std::vector<std::pair<std::int64_t, std::int64_t>> shapes() {
     }
     for (const std::int64_t total : {10000000, 100000000}) {
         for (const std::int64_t left_over :
-             {total / 4, total / 16, total / 32, total / 64, total / 1024, std::int64_t{256},
-              std::int64_t{128}, std::int64_t{16}}) {
+             {total / 4, total / 16, total / 32, total / 64, total / 1024, std::int64_t{65536},
+              std::int64_t{4096}, std::int64_t{1024}, std::int64_t{256}, std::int64_t{128},
+              std::int64_t{16}}) {
             all.emplace_back(total - left_over, total);
         }
     }
