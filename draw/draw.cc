@@ -1,6 +1,9 @@
 // SPDX-License-Identifier: MIT
 #include "draw/draw.h"
 
+#include <algorithm>
+#include <cstddef>
+
 #include "draw/forms.h"
 #include "draw/tuning.h"
 
@@ -8,6 +11,12 @@ namespace {
 
 constexpr std::uint64_t mebibyte = std::uint64_t{1} << 20;
 static_assert(sparse_room_limit + 4 * mebibyte <= 600 * mebibyte);
+
+// The most memory a draw may obtain: see draw_picks().
+std::uint64_t room_bound(std::int32_t pick_count, std::int32_t burger_total) {
+    const auto fewer = static_cast<std::uint64_t>(std::min(pick_count, burger_total - pick_count));
+    return std::min(4 * mebibyte + 16 * fewer, 600 * mebibyte);
+}
 
 }  // namespace
 
@@ -18,7 +27,10 @@ static_assert(sparse_room_limit + 4 * mebibyte <= 600 * mebibyte);
 // costs time, where the bitmap holds under half a byte a burger; so the
 // bitmap takes over well before half. With most burgers picked, the
 // leftovers track only the few left over, until so many are left that the
-// bitmap is the faster again. The shares are in draw/tuning.h.
+// bitmap is the faster again. The shares are in draw/tuning.h. Past the
+// tree's reach the leftovers put their draws back a batch at a time,
+// slower than the bitmap draws, which then serves wherever its room keeps
+// within the bound: at the largest totals, with millions left over.
 DrawForm choose_draw_form(std::int32_t pick_count, std::int32_t burger_total) {
     const std::int32_t leftover_count = burger_total - pick_count;
     if (pick_count <= leftover_count) {
@@ -27,8 +39,12 @@ DrawForm choose_draw_form(std::int32_t pick_count, std::int32_t burger_total) {
                    ? DrawForm::sparse
                    : DrawForm::bitmap;
     }
-    return leftover_count <= burger_total / tuning::leftovers_share ? DrawForm::leftovers
-                                                                    : DrawForm::bitmap;
+    if (leftover_count > burger_total / tuning::leftovers_share) return DrawForm::bitmap;
+    const bool by_batches = static_cast<std::size_t>(leftover_count) > tuning::most_left_over_in_tree;
+    return by_batches && bitmap_room_bytes(pick_count, burger_total) <=
+                             room_bound(pick_count, burger_total)
+               ? DrawForm::bitmap
+               : DrawForm::leftovers;
 }
 
 bool draw_picks(std::int32_t pick_count, std::int32_t burger_total, TakeBurgers take,

@@ -18,9 +18,10 @@ namespace tuning {
 
 // The sparse form serves at most a sparse_share-th of the burgers picked;
 // past that, up to half, the bitmap. The leftovers serve all but at most a
-// leftovers_share-th; from there down to half, the bitmap. Any shares keep
-// the burgers; the memory bound, which the tests hold every chosen shape
-// to, limits them.
+// leftovers_share-th, but for those past the tree's reach that the bitmap
+// can serve within the memory bound; from there down to half, the bitmap.
+// Any shares keep the burgers; the memory bound, which the tests hold
+// every chosen shape to, limits them.
 inline constexpr std::int32_t sparse_share = 8;
 inline constexpr std::int32_t leftovers_share = 32;
 

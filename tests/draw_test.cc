@@ -358,6 +358,33 @@ TEST(Rule, KeepsEveryShapeWithinTheMemoryBound) {
     }
 }
 
+// Past the tree's reach, the bitmap serves the most picks wherever its room
+// keeps within the bound, and the leftovers where it does not: on both
+// sides of the tree's end, and of the bitmap's fit at two totals; within
+// the tree's reach, the leftovers, though the bitmap would fit.
+TEST(Rule, PastTheTreeTheBitmapServesWhereItsRoomFits) {
+    struct Case {
+        std::int32_t left_over;
+        std::int32_t burger_total;
+        DrawForm form;
+    };
+    const auto in_tree = static_cast<std::int32_t>(tuning::most_left_over_in_tree);
+    const Case cases[] = {
+        {in_tree, 2147483647, DrawForm::leftovers},
+        {in_tree + 1, 2147483647, DrawForm::leftovers},
+        {std::int32_t{1} << 25, 2147483647, DrawForm::bitmap},
+        {2147483647 / tuning::leftovers_share, 2147483647, DrawForm::bitmap},
+        {3000000, 100000000, DrawForm::leftovers},
+        {16000000, 1000000000, DrawForm::leftovers},
+        {20000000, 1000000000, DrawForm::bitmap},
+    };
+    for (const Case c : cases) {
+        const std::int32_t pick_count = c.burger_total - c.left_over;
+        SCOPED_TRACE(std::to_string(pick_count) + " of " + std::to_string(c.burger_total));
+        EXPECT_EQ(choose_draw_form(pick_count, c.burger_total), c.form);
+    }
+}
+
 // The sparse form's room limit guards the ceiling: the last count it serves
 // at any share of the burgers, and the first it leaves to the bitmap.
 TEST(Rule, TheSparseFormGivesWayAtItsRoomLimit) {

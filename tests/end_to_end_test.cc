@@ -210,7 +210,7 @@ TEST(EndToEnd, InLittleMemoryADrawThatNeedsMoreIsRefused) {
         DrawForm form;
     };
     for (const Case c : {Case{50000000, DrawForm::sparse}, Case{1000000000, DrawForm::bitmap},
-                         Case{2100000000, DrawForm::leftovers}}) {
+                         Case{2140000000, DrawForm::leftovers}}) {
         SCOPED_TRACE(std::to_string(c.pick_count) + " of 2147483647");
         ASSERT_EQ(choose_draw_form(c.pick_count, 2147483647), c.form);
         ASSERT_GT(form_entry(c.form).room_bytes(c.pick_count, 2147483647), little_memory);
