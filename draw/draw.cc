@@ -2,7 +2,6 @@
 #include "draw/draw.h"
 
 #include <algorithm>
-#include <cstddef>
 
 #include "draw/forms.h"
 #include "draw/tuning.h"
@@ -27,10 +26,12 @@ std::uint64_t room_bound(std::int32_t pick_count, std::int32_t burger_total) {
 // costs time, where the bitmap holds under half a byte a burger; so the
 // bitmap takes over well before half. With most burgers picked, the
 // leftovers track only the few left over, until so many are left that the
-// bitmap is the faster again. The shares are in draw/tuning.h. Past the
-// tree's reach the leftovers put their draws back a batch at a time,
-// slower than the bitmap draws, which then serves wherever its room keeps
-// within the bound: at the largest totals, with millions left over.
+// bitmap is the faster again. The shares are in draw/tuning.h. Past some
+// millions left over the leftovers put their draws back a batch at a
+// time, slower than the bitmap draws, which then serves wherever its room
+// keeps within the bound: at the largest totals. Up to there the
+// leftovers serve even where the bitmap would fit, as the listing writes
+// the runs of consecutive burgers they hand over faster.
 DrawForm choose_draw_form(std::int32_t pick_count, std::int32_t burger_total) {
     const std::int32_t leftover_count = burger_total - pick_count;
     if (pick_count <= leftover_count) {
@@ -40,9 +41,9 @@ DrawForm choose_draw_form(std::int32_t pick_count, std::int32_t burger_total) {
                    : DrawForm::bitmap;
     }
     if (leftover_count > burger_total / tuning::leftovers_share) return DrawForm::bitmap;
-    const bool by_batches = static_cast<std::size_t>(leftover_count) > tuning::most_left_over_in_tree;
-    return by_batches && bitmap_room_bytes(pick_count, burger_total) <=
-                             room_bound(pick_count, burger_total)
+    return leftover_count > tuning::leftovers_ahead_of_bitmap &&
+                   bitmap_room_bytes(pick_count, burger_total) <=
+                       room_bound(pick_count, burger_total)
                ? DrawForm::bitmap
                : DrawForm::leftovers;
 }

@@ -225,13 +225,19 @@ void put_back_by_batches(std::int32_t pick_count, std::int32_t burger_total,
 }
 
 // How the draws are put back: moving the places directly, through the
-// tree of places, or a batch at a time.
+// tree of places, or a batch at a time. The tree's reach is the path's:
+// its plain nodes fall behind the batches sooner than AVX2's.
 enum class PutBack : std::uint8_t { one_by_one, in_tree, by_batches };
 
-PutBack put_back_for(std::size_t leftover_count) {
-    return leftover_count <= few_left_over                    ? PutBack::one_by_one
-           : leftover_count <= tuning::most_left_over_in_tree ? PutBack::in_tree
-                                                              : PutBack::by_batches;
+PutBack put_back_for(std::int32_t pick_count, std::int32_t burger_total) {
+    const auto leftover_count = static_cast<std::size_t>(burger_total - pick_count);
+    const bool plain_nodes =
+        index_lanes(path_for(static_cast<std::size_t>(pick_count))) == IndexLanes::plain;
+    const std::size_t most_in_tree =
+        plain_nodes ? tuning::most_left_over_in_plain_tree : tuning::most_left_over_in_tree;
+    return leftover_count <= few_left_over  ? PutBack::one_by_one
+           : leftover_count <= most_in_tree ? PutBack::in_tree
+                                            : PutBack::by_batches;
 }
 
 // What the leftovers obtain: the gaps, and the batch the draws are put
@@ -244,7 +250,7 @@ struct Sizes {
 Sizes sizes_for(std::int32_t pick_count, std::int32_t burger_total) {
     const auto leftover_count = static_cast<std::size_t>(burger_total - pick_count);
     return {leftover_count + 1,
-            put_back_for(leftover_count) != PutBack::by_batches
+            put_back_for(pick_count, burger_total) != PutBack::by_batches
                 ? 0
                 : batch_size(leftover_count, static_cast<std::size_t>(pick_count))};
 }
@@ -252,10 +258,9 @@ Sizes sizes_for(std::int32_t pick_count, std::int32_t burger_total) {
 }  // namespace
 
 std::uint64_t leftovers_room_bytes(std::int32_t pick_count, std::int32_t burger_total) {
-    const auto leftover_count = static_cast<std::size_t>(burger_total - pick_count);
     const Sizes sizes = sizes_for(pick_count, burger_total);
     std::uint64_t bytes = std::uint64_t{sizes.gaps} * sizeof(std::uint32_t);
-    if (leftover_count > 0 && put_back_for(leftover_count) == PutBack::in_tree) {
+    if (put_back_for(pick_count, burger_total) == PutBack::in_tree) {
         bytes += places_tree_bytes(pick_count, burger_total);
     }
     if (sizes.batch > 0) bytes += draw_room_bytes(sizes.batch);
@@ -275,7 +280,7 @@ bool draw_leftovers(std::int32_t pick_count, std::int32_t burger_total,
         gaps[0] = static_cast<std::uint32_t>(burger_total);
     } else {
         skip_random(static_cast<std::uint64_t>(pick_count));
-        switch (put_back_for(leftover_count)) {
+        switch (put_back_for(pick_count, burger_total)) {
             case PutBack::one_by_one:
                 put_back_one_by_one(pick_count, burger_total, gaps);
                 break;

@@ -18,12 +18,13 @@ namespace tuning {
 
 // The sparse form serves at most a sparse_share-th of the burgers picked;
 // past that, up to half, the bitmap. The leftovers serve all but at most a
-// leftovers_share-th, but for those past the tree's reach that the bitmap
-// can serve within the memory bound; from there down to half, the bitmap.
-// Any shares keep the burgers; the memory bound, which the tests hold
-// every chosen shape to, limits them.
+// leftovers_share-th, but for more than leftovers_ahead_of_bitmap left
+// over where the bitmap's room keeps within the memory bound; from there
+// down to half, the bitmap. Any shares and counts keep the burgers; the
+// memory bound, which the tests hold every chosen shape to, limits them.
 inline constexpr std::int32_t sparse_share = 8;
 inline constexpr std::int32_t leftovers_share = 32;
+inline constexpr std::int32_t leftovers_ahead_of_bitmap = std::int32_t{1} << 22;
 
 // --- The placing of a run of draws (draw/placing.cc) ---
 
@@ -91,8 +92,10 @@ inline constexpr std::size_t undone_run = 4096;
 inline constexpr std::uint32_t own_blocks_gap = 64;
 // Up to this many left over, and more than few_left_over, the draws are
 // put back through a tree of the left-over burgers' places
-// (draw/places_tree.cc); past it, a batch at a time.
+// (draw/places_tree.cc); past it, a batch at a time. The plain path's
+// nodes, plain C++, reach less far than AVX2's.
 inline constexpr std::size_t most_left_over_in_tree = std::size_t{1} << 22;
+inline constexpr std::size_t most_left_over_in_plain_tree = std::size_t{1} << 19;
 // The tree's draws put back at once: as many as the burgers left over,
 // within the clamps; enough that each node of the level above the leaves
 // has a few. Their room, 9 bytes a draw, the tree's, about 5 bytes a

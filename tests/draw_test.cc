@@ -206,6 +206,31 @@ TEST_P(Draw, LargeDrawsMatchTheRankedTree) {
     }
 }
 
+// Past the reach of the ranked tree: the leftovers, in their tree up to
+// the plain path's reach and by batches past it, and by batches past
+// AVX2's, against the bitmap, which the ranked tree holds to above.
+TEST_P(Draw, LeftoversPastTheTreeMatchTheBitmap) {
+    struct Case {
+        std::uint32_t seconds;
+        std::int32_t pick_count;
+        std::int32_t burger_total;
+    };
+    const auto plain_reach = static_cast<std::int32_t>(tuning::most_left_over_in_plain_tree);
+    const auto reach = static_cast<std::int32_t>(tuning::most_left_over_in_tree);
+    const Case cases[] = {
+        {1797595410, 4 * plain_reach - plain_reach, 4 * plain_reach},
+        {1797595420, 4 * plain_reach - plain_reach - 1, 4 * plain_reach},
+        {1797595430, reach - 1, 2 * reach},
+    };
+    const Form leftovers{"leftovers", DrawForm::leftovers};
+    const Form bitmap{"bitmap", DrawForm::bitmap};
+    for (const Case c : cases) {
+        SCOPED_TRACE(shape(c.seconds, c.pick_count, c.burger_total));
+        EXPECT_TRUE(same_burgers(drawn(leftovers, c.seconds, c.pick_count, c.burger_total),
+                                 drawn(bitmap, c.seconds, c.pick_count, c.burger_total)));
+    }
+}
+
 TEST_P(Draw, PickingEveryBurgerListsThemAll) {
     for (const Form& form : forms_and_rule()) {
         SCOPED_TRACE(form.name);
@@ -358,20 +383,21 @@ TEST(Rule, KeepsEveryShapeWithinTheMemoryBound) {
     }
 }
 
-// Past the tree's reach, the bitmap serves the most picks wherever its room
-// keeps within the bound, and the leftovers where it does not: on both
-// sides of the tree's end, and of the bitmap's fit at two totals; within
-// the tree's reach, the leftovers, though the bitmap would fit.
-TEST(Rule, PastTheTreeTheBitmapServesWhereItsRoomFits) {
+// With more than leftovers_ahead_of_bitmap left over, the bitmap serves
+// the most picks wherever its room keeps within the bound, and the
+// leftovers where it does not: on both sides of that count, and of the
+// bitmap's fit at two totals; up to it, the leftovers, though the bitmap
+// would fit.
+TEST(Rule, PastMillionsLeftOverTheBitmapServesWhereItsRoomFits) {
     struct Case {
         std::int32_t left_over;
         std::int32_t burger_total;
         DrawForm form;
     };
-    const auto in_tree = static_cast<std::int32_t>(tuning::most_left_over_in_tree);
+    const std::int32_t ahead = tuning::leftovers_ahead_of_bitmap;
     const Case cases[] = {
-        {in_tree, 2147483647, DrawForm::leftovers},
-        {in_tree + 1, 2147483647, DrawForm::leftovers},
+        {ahead, 2147483647, DrawForm::leftovers},
+        {ahead + 1, 2147483647, DrawForm::leftovers},
         {std::int32_t{1} << 25, 2147483647, DrawForm::bitmap},
         {2147483647 / tuning::leftovers_share, 2147483647, DrawForm::bitmap},
         {3000000, 100000000, DrawForm::leftovers},
