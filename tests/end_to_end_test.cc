@@ -202,7 +202,9 @@ TEST(EndToEnd, InLittleMemoryDenseDrawsAreServed) {
 }
 
 // Each form refuses a draw that needs more memory than it can have, as it
-// refuses nothing to pick.
+// refuses nothing to pick. In each, one block alone needs more than the
+// cap, which under the sanitizers limits an allocation, not the whole:
+// the leftovers' gaps, 4 bytes a burger left over, are 40 MB.
 TEST(EndToEnd, InLittleMemoryADrawThatNeedsMoreIsRefused) {
     SKIP_WITHOUT_MEMORY_CAPS();
     struct Case {
@@ -210,7 +212,7 @@ TEST(EndToEnd, InLittleMemoryADrawThatNeedsMoreIsRefused) {
         DrawForm form;
     };
     for (const Case c : {Case{50000000, DrawForm::sparse}, Case{1000000000, DrawForm::bitmap},
-                         Case{2140000000, DrawForm::leftovers}}) {
+                         Case{2137483647, DrawForm::leftovers}}) {
         SCOPED_TRACE(std::to_string(c.pick_count) + " of 2147483647");
         ASSERT_EQ(choose_draw_form(c.pick_count, 2147483647), c.form);
         ASSERT_GT(form_entry(c.form).room_bytes(c.pick_count, 2147483647), little_memory);
