@@ -93,8 +93,9 @@ inline constexpr std::uint32_t own_blocks_gap = 64;
 // Up to this many left over, and more than few_left_over, the draws are
 // put back through a tree of the left-over burgers' places
 // (draw/places_tree.cc); past it, a batch at a time. The plain path's
-// nodes, plain C++, reach less far than AVX2's.
-inline constexpr std::size_t most_left_over_in_tree = std::size_t{1} << 22;
+// nodes, plain C++, reach less far than AVX2's, which reach past where
+// the rule gives the largest total to the bitmap.
+inline constexpr std::size_t most_left_over_in_tree = std::size_t{1} << 25;
 inline constexpr std::size_t most_left_over_in_plain_tree = std::size_t{1} << 19;
 // The tree's draws put back at once: as many as the burgers left over,
 // within the clamps; enough that each node of the level above the leaves

@@ -207,8 +207,11 @@ TEST_P(Draw, LargeDrawsMatchTheRankedTree) {
 }
 
 // Past the reach of the ranked tree: the leftovers, in their tree up to
-// the plain path's reach and by batches past it, and by batches past
-// AVX2's, against the bitmap, which the ranked tree holds to above.
+// the plain path's reach and by batches past it, against the bitmap,
+// which the ranked tree holds to above. AVX2's tree reaches too far for
+// a test to pass it, past 500 MiB of batches; its batches are the plain
+// path's but for the placing and the generator's lanes, which their own
+// tests hold on each path.
 TEST_P(Draw, LeftoversPastTheTreeMatchTheBitmap) {
     struct Case {
         std::uint32_t seconds;
@@ -216,11 +219,10 @@ TEST_P(Draw, LeftoversPastTheTreeMatchTheBitmap) {
         std::int32_t burger_total;
     };
     const auto plain_reach = static_cast<std::int32_t>(tuning::most_left_over_in_plain_tree);
-    const auto reach = static_cast<std::int32_t>(tuning::most_left_over_in_tree);
     const Case cases[] = {
         {1797595410, 4 * plain_reach - plain_reach, 4 * plain_reach},
         {1797595420, 4 * plain_reach - plain_reach - 1, 4 * plain_reach},
-        {1797595430, reach - 1, 2 * reach},
+        {1797595430, plain_reach - 1, 2 * plain_reach},
     };
     const Form leftovers{"leftovers", DrawForm::leftovers};
     const Form bitmap{"bitmap", DrawForm::bitmap};
