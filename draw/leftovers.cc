@@ -240,17 +240,19 @@ PutBack put_back_for(std::int32_t pick_count, std::int32_t burger_total) {
                                             : PutBack::by_batches;
 }
 
-// What the leftovers obtain: the gaps, and the batch the draws are put
-// back in, if they are.
+// How the draws are put back, and what the leftovers obtain for it: the
+// gaps, and the batch the draws are put back in, if they are.
 struct Sizes {
+    PutBack way;
     std::size_t gaps;
     std::size_t batch;
 };
 
 Sizes sizes_for(std::int32_t pick_count, std::int32_t burger_total) {
     const auto leftover_count = static_cast<std::size_t>(burger_total - pick_count);
-    return {leftover_count + 1,
-            put_back_for(pick_count, burger_total) != PutBack::by_batches
+    const PutBack way = put_back_for(pick_count, burger_total);
+    return {way, leftover_count + 1,
+            way != PutBack::by_batches
                 ? 0
                 : batch_size(leftover_count, static_cast<std::size_t>(pick_count))};
 }
@@ -260,7 +262,7 @@ Sizes sizes_for(std::int32_t pick_count, std::int32_t burger_total) {
 std::uint64_t leftovers_room_bytes(std::int32_t pick_count, std::int32_t burger_total) {
     const Sizes sizes = sizes_for(pick_count, burger_total);
     std::uint64_t bytes = std::uint64_t{sizes.gaps} * sizeof(std::uint32_t);
-    if (put_back_for(pick_count, burger_total) == PutBack::in_tree) {
+    if (sizes.way == PutBack::in_tree) {
         bytes += places_tree_bytes(pick_count, burger_total);
     }
     if (sizes.batch > 0) bytes += draw_room_bytes(sizes.batch);
@@ -280,7 +282,7 @@ bool draw_leftovers(std::int32_t pick_count, std::int32_t burger_total,
         gaps[0] = static_cast<std::uint32_t>(burger_total);
     } else {
         skip_random(static_cast<std::uint64_t>(pick_count));
-        switch (put_back_for(pick_count, burger_total)) {
+        switch (sizes.way) {
             case PutBack::one_by_one:
                 put_back_one_by_one(pick_count, burger_total, gaps);
                 break;
