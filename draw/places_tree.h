@@ -5,10 +5,9 @@
 // in a tree of sixteen children a node, through which the draws go down a
 // run at a time. Takes the counts of a draw, with at least one burger left
 // over, whose generator stands where its last draw left it, and `gaps`,
-// one more than the burgers left over;
-// gives in `gaps` the drawn burgers below each left-over burger, and above
-// the last. Obtains its own room, places_tree_bytes() of it; false where it
-// cannot be had.
+// one more than the burgers left over; gives in `gaps` the drawn burgers
+// below each left-over burger, and above the last. Obtains its own room,
+// places_tree_bytes() of it; false where it cannot be had.
 #pragma once
 
 #include <cstdint>

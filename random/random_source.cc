@@ -138,8 +138,8 @@ AVX2_LANES __m256i steps_ahead(__m256i states, __m256i multiplier_low, __m256i m
 // that is not whole is at least 1 / bound from the next whole number, and
 // its rounding error is under quotient * 2^-53 < 2^-22 / bound; truncating
 // it gives the whole quotient, and every product and difference is a
-// whole number below 2^53. A whole number below 2^52 is moved between a 64-bit lane and
-// a double by the bits of 2^52 + it.
+// whole number below 2^53. A whole number below 2^52 is moved between a
+// 64-bit lane and a double by the bits of 2^52 + it.
 AVX2_LANES __m256i remainders(__m256i states, __m256d bounds) {
     const __m256i two_to_52_bits = _mm256_set1_epi64x(0x4330000000000000);
     const __m256d two_to_52 = _mm256_castsi256_pd(two_to_52_bits);
@@ -207,10 +207,11 @@ void draw_indices(std::span<std::uint32_t> indices, std::int32_t n, IndexLanes l
 #endif
     // The lanes divide whatever the bound; what they leave, fewer than
     // eight, or all on the plain path, is drawn here. While the bound is
-    // 2^30 or more, every value, below 2^31, is below twice the bound: its remainder is the value, or the value less the
-    // bound, with no division. Those draws are taken two at a time, from
-    // two states a step apart, each moved two steps on at once, so that
-    // neither multiply waits on the other.
+    // 2^30 or more, every value, below 2^31, is below twice the bound:
+    // its remainder is the value, or the value less the bound, with no
+    // division. Those draws are taken two at a time, from two states a
+    // step apart, each moved two steps on at once, so that neither
+    // multiply waits on the other.
     const std::size_t wide =
         n < least_wide_bound
             ? 0
