@@ -119,21 +119,32 @@ print("(`build/bench/bench/floors`, the median of five repetitions), just after 
 print("tool's runs of the shape, so that both fall in the same spell of the machine:")
 print("drawing the indices, listing the shape's burgers, and a radix sort of as many")
 print("32-bit keys (three passes of 11 bits), the least work that puts that many")
-print("numbers in order. Nanoseconds a pick.\n")
+print("numbers in order. Beside the listing, the floor of its lines: the same bytes,")
+print("each burger's digits made afresh eight at a time in AVX2's registers, and")
+print("nothing else; the three together take it in place of the listing where it")
+print("was timed. Nanoseconds a pick.\n")
 floors = {}
 for b in (b for path in floors_paths for b in json.load(open(path))["benchmarks"]):
-    if b.get("aggregate_name") != "median":
+    # A floor this processor cannot run is skipped, with no time.
+    if b.get("aggregate_name") != "median" or "items_per_second" not in b:
         continue
     what, picks, total = b["run_name"].split("/")[:3]
     floors.setdefault((picks, total), {})[what] = 1e9 / b["items_per_second"]
-print("| picks of total | burger-draw | burger-draw / shuf | generator | listing | radix sort | the three together |")
-print("|---|---|---|---|---|---|---|")
+print("| picks of total | burger-draw | burger-draw / shuf | generator | listing | lines' floor "
+      "| listing / lines' floor | radix sort | the three together |")
+print("|---|---|---|---|---|---|---|---|---|")
 for (p, t), row in sorted(floors.items(), key=lambda f: (int(f[0][1]), int(f[0][0]))):
     seconds = table.get((p, t, "burger-draw"), ["skipped"])[0]
     tool = "" if seconds == "skipped" else f"{float(seconds) * 1e9 / int(p):.1f}"
     against = ratio(p, t, "shuf") if (p, t, "shuf") in table else ""
-    together = sum(row.get(w, 0) for w in ("generator", "listing", "radix_sort"))
+    lines = "lines_floor" if "lines_floor" in row else "listing"
+    together = sum(row.get(w, 0) for w in ("generator", lines, "radix_sort"))
+    floor, over = "", ""
+    if "lines_floor" in row:
+        floor = f"{row['lines_floor']:.1f}"
+        over = f"{row.get('listing', 0) / row['lines_floor']:.2f}"
     print(f"| {p} of {t} | {tool} | {against} | {row.get('generator', 0):.1f} | "
-          f"{row.get('listing', 0):.1f} | {row.get('radix_sort', 0):.1f} | {together:.1f} |")
+          f"{row.get('listing', 0):.1f} | {floor} | {over} | {row.get('radix_sort', 0):.1f} | "
+          f"{together:.1f} |")
 print("\n![Time against picks](time.png)\n")
 print("![Peak memory against picks](memory.png)")
