@@ -158,7 +158,8 @@ AVX2_DIGITS void make_eight(const std::int32_t* burgers, EightNumbers& made) {
 // The listing's lines of `burgers`, ascending, of two digits or more, into
 // `block`, written to `out` whenever full: the ten digits stored whole from
 // before each line, over the end of the line before, which the suffix's
-// last eight bytes then put back, as the listing does.
+// last eight bytes then put back, as the listing does. The last few
+// burgers short of eight are left out.
 [[gnu::target("avx2")]] void lines_made_eight_at_a_time(std::span<const std::int32_t> burgers,
                                                          std::span<char> block, std::FILE* out) {
     constexpr std::string_view suffix = console_text::listing_line_suffix;
