@@ -66,15 +66,21 @@ void keep(std::span<const std::int32_t> burgers, void* kept) {
     all.insert(all.end(), burgers.begin(), burgers.end());
 }
 
+// The shape's own burgers, ascending, into `burgers`, which the listing
+// and its floor are timed on; false, with the benchmark skipped, where the
+// draw cannot have its memory.
+bool draw_shape(benchmark::State& state, std::vector<std::int32_t>& burgers) {
+    burgers.reserve(static_cast<std::size_t>(picks_of(state)));
+    seed_random(seconds);
+    if (draw_picks(picks_of(state), total_of(state), keep, &burgers)) return true;
+    state.SkipWithError("no memory");
+    return false;
+}
+
 // The listing of the shape's own burgers, to /dev/null.
 void listing(benchmark::State& state) {
     std::vector<std::int32_t> burgers;
-    burgers.reserve(static_cast<std::size_t>(picks_of(state)));
-    seed_random(seconds);
-    if (!draw_picks(picks_of(state), total_of(state), keep, &burgers)) {
-        state.SkipWithError("no memory");
-        return;
-    }
+    if (!draw_shape(state, burgers)) return;
     std::FILE* const null = std::fopen("/dev/null", "wb");
     for (auto _ : state) {
         Listing& lines = start_listing(null);
@@ -204,12 +210,7 @@ void lines_floor(benchmark::State& state) {
         return;
     }
     std::vector<std::int32_t> burgers;
-    burgers.reserve(static_cast<std::size_t>(picks_of(state)));
-    seed_random(seconds);
-    if (!draw_picks(picks_of(state), total_of(state), keep, &burgers)) {
-        state.SkipWithError("no memory");
-        return;
-    }
+    if (!draw_shape(state, burgers)) return;
     // Those of one digit, listed as they are, are left out.
     const auto stepped = std::span(burgers).subspan(static_cast<std::size_t>(
         std::ranges::lower_bound(burgers, 10) - burgers.begin()));
