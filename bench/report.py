@@ -137,12 +137,13 @@ for (p, t), row in sorted(floors.items(), key=lambda f: (int(f[0][1]), int(f[0][
     seconds = table.get((p, t, "burger-draw"), ["skipped"])[0]
     tool = "" if seconds == "skipped" else f"{float(seconds) * 1e9 / int(p):.1f}"
     against = ratio(p, t, "shuf") if (p, t, "shuf") in table else ""
-    lines = "lines_floor" if "lines_floor" in row else "listing"
-    together = sum(row.get(w, 0) for w in ("generator", lines, "radix_sort"))
-    floor, over = "", ""
+    # The lines' floor, where it was timed, stands for the listing in the sum.
+    lines, floor, over = row.get("listing", 0), "", ""
     if "lines_floor" in row:
-        floor = f"{row['lines_floor']:.1f}"
-        over = f"{row.get('listing', 0) / row['lines_floor']:.2f}"
+        lines = row["lines_floor"]
+        floor = f"{lines:.1f}"
+        over = f"{row.get('listing', 0) / lines:.2f}"
+    together = row.get("generator", 0) + lines + row.get("radix_sort", 0)
     print(f"| {p} of {t} | {tool} | {against} | {row.get('generator', 0):.1f} | "
           f"{row.get('listing', 0):.1f} | {floor} | {over} | {row.get('radix_sort', 0):.1f} | "
           f"{together:.1f} |")
